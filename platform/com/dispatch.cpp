@@ -157,28 +157,41 @@ QVariant callByRef(QObject *object, const QString &member, QVariantList &args)
     if (n > 10)
         raiseError(err::WrongArgCount, kSource, QStringLiteral("参数过多 (%1)").arg(member));
 
+    // A parameter declared as QVariant receives the variant itself; any other receives the
+    // converted value's storage.
     std::vector<QVariant> storage(n);
+    std::array<QGenericArgument, 10> generic;
+    const QMetaType variantType = QMetaType::fromType<QVariant>();
     for (int i = 0; i < n; ++i) {
         const QMetaType type = parameterType(method, i);
         if (!type.isValid())
             raiseTypeMismatch(QString::fromLatin1(method.parameterTypes().value(i)));
-        storage[i] = i < args.size() ? convertArgument(args.at(i), type) : QVariant(type, nullptr);
+        if (type == variantType) {
+            storage[i] = i < args.size() ? args.at(i) : QVariant();
+            generic[i] = QGenericArgument("QVariant", &storage[i]);
+        } else {
+            storage[i] = i < args.size() ? convertArgument(args.at(i), type) : QVariant(type, nullptr);
+            generic[i] = QGenericArgument(type.name(), storage[i].data());
+        }
     }
-    std::array<QGenericArgument, 10> generic;
-    for (int i = 0; i < n; ++i)
-        generic[i] = QGenericArgument(storage[i].metaType().name(), storage[i].data());
 
     QVariant result;
+    QVariant variantResult;
     QGenericReturnArgument ret;
-    if (method.returnMetaType().isValid() && method.returnMetaType().id() != QMetaType::Void) {
-        result = QVariant(method.returnMetaType(), nullptr);
-        ret = QGenericReturnArgument(method.returnMetaType().name(), result.data());
+    const QMetaType returnType = method.returnMetaType();
+    if (returnType == variantType) {
+        ret = QGenericReturnArgument("QVariant", &variantResult);
+    } else if (returnType.isValid() && returnType.id() != QMetaType::Void) {
+        result = QVariant(returnType, nullptr);
+        ret = QGenericReturnArgument(returnType.name(), result.data());
     }
     const bool ok = method.invoke(object, Qt::DirectConnection, ret, generic[0], generic[1], generic[2],
                                   generic[3], generic[4], generic[5], generic[6], generic[7], generic[8],
                                   generic[9]);
     if (!ok)
         raiseError(err::InvalidCall, kSource, QStringLiteral("调用失败 (%1)").arg(member));
+    if (returnType == variantType)
+        result = variantResult;
     for (int i = 0; i < n && i < args.size(); ++i) {
         if (isByRef(method, i))
             args[i] = storage[i];
