@@ -1,0 +1,15 @@
+// Table definitions of the demo account set and of the local data file QAV_Zolt.dat (SQLite).
+#pragma once
+
+#include <QStringList>
+
+namespace qv::suite::Internal {
+
+// CREATE TABLE statements of the account set, one per table.
+QStringList accountSetTables();
+// Indexes that the report queries need; created after the bulk load.
+QStringList accountSetIndexes();
+// ElementPosition and ElementPosition_BAK of the local data file.
+QStringList localDataTables();
+
+} // namespace qv::suite::Internal
