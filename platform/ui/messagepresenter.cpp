@@ -1,0 +1,137 @@
+#include "platform/ui/messagepresenter.h"
+
+#include "platform/com/comerror.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace qv::platform {
+
+namespace {
+
+MessagePresenter *&installed()
+{
+    static MessagePresenter *presenter = nullptr;
+    return presenter;
+}
+
+QList<int> resultsOf(MessagePresenter::Buttons buttons)
+{
+    using B = MessagePresenter::Buttons;
+    using R = MessagePresenter::Result;
+    switch (buttons) {
+    case B::OK: return {R::OK};
+    case B::OKCancel: return {R::OK, R::Cancel};
+    case B::AbortRetryIgnore: return {R::Abort, R::Retry, R::Ignore};
+    case B::YesNoCancel: return {R::Yes, R::No, R::Cancel};
+    case B::YesNo: return {R::Yes, R::No};
+    case B::RetryCancel: return {R::Retry, R::Cancel};
+    }
+    return {R::OK};
+}
+
+QMessageBox::StandardButton standardButton(int result)
+{
+    switch (result) {
+    case MessagePresenter::OK: return QMessageBox::Ok;
+    case MessagePresenter::Cancel: return QMessageBox::Cancel;
+    case MessagePresenter::Abort: return QMessageBox::Abort;
+    case MessagePresenter::Retry: return QMessageBox::Retry;
+    case MessagePresenter::Ignore: return QMessageBox::Ignore;
+    case MessagePresenter::Yes: return QMessageBox::Yes;
+    case MessagePresenter::No: return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
+} // namespace
+
+int MessagePresenter::showStyle(const QString &text, int style, const QString &title)
+{
+    const int buttons = style & 0x0F;
+    const int icon = style & 0x70;
+    if (buttons > 5 || icon > 64 || (style & ~0x7F) != 0)
+        raiseError(err::InvalidCall, QStringLiteral("QvMain.MessagePresenter"),
+                   QStringLiteral("无效的消息框样式: %1").arg(style));
+    return current()->show(text, title, Icon(icon), Buttons(buttons));
+}
+
+MessagePresenter *MessagePresenter::current()
+{
+    static WidgetMessagePresenter widgets;
+    return installed() ? installed() : &widgets;
+}
+
+void MessagePresenter::setCurrent(MessagePresenter *presenter)
+{
+    installed() = presenter;
+}
+
+int MessagePresenter::affirmative(Buttons buttons)
+{
+    return resultsOf(buttons).constFirst();
+}
+
+bool MessagePresenter::offers(Buttons buttons, int result)
+{
+    return resultsOf(buttons).contains(result);
+}
+
+int WidgetMessagePresenter::show(const QString &text, const QString &title, Icon icon, Buttons buttons)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(title);
+    box.setText(text);
+    switch (icon) {
+    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    }
+    const QList<int> results = resultsOf(buttons);
+    for (int result : results)
+        box.addButton(standardButton(result));
+    box.setDefaultButton(standardButton(results.constFirst()));
+    // Escape gives Cancel where there is one, else the only button of an OK box.
+    if (results.contains(Cancel))
+        box.setEscapeButton(standardButton(Cancel));
+    else if (results.size() == 1)
+        box.setEscapeButton(standardButton(results.constFirst()));
+    box.exec();
+    QAbstractButton *clicked = box.clickedButton();
+    const QMessageBox::StandardButton pressed = clicked ? box.standardButton(clicked) : QMessageBox::NoButton;
+    for (int result : results) {
+        if (standardButton(result) == pressed)
+            return result;
+    }
+    // Closed without a button (no escape button): the last button of the set, the "negative" one.
+    return results.constLast();
+}
+
+int RecordingPresenter::show(const QString &text, const QString &title, Icon icon, Buttons buttons)
+{
+    int answer = m_answers.isEmpty() ? m_defaultAnswer : m_answers.takeFirst();
+    if (answer == 0)
+        answer = affirmative(buttons);
+    m_boxes.append(Box{text, title, icon, buttons, answer});
+    return answer;
+}
+
+void RecordingPresenter::clear()
+{
+    m_boxes.clear();
+    m_answers.clear();
+}
+
+PresenterScope::PresenterScope(MessagePresenter *presenter) : m_previous(installed())
+{
+    MessagePresenter::setCurrent(presenter);
+}
+
+PresenterScope::~PresenterScope()
+{
+    MessagePresenter::setCurrent(m_previous);
+}
+
+} // namespace qv::platform

@@ -1,0 +1,89 @@
+// Message boxes of the console: one presenter shows every box and answers with the number of the
+// button that was pressed (1 OK, 2 Cancel, 6 Yes, 7 No, ...). Production shows a QMessageBox;
+// tests install a RecordingPresenter that keeps every box and answers from a queue.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace qv::platform {
+
+class MessagePresenter
+{
+public:
+    enum class Icon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
+    enum class Buttons { OK = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
+    enum Result { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+    virtual ~MessagePresenter() = default;
+
+    // Shows a box and returns the result of the button pressed.
+    virtual int show(const QString &text, const QString &title, Icon icon, Buttons buttons) = 0;
+
+    // A box described by a combined style number: buttons (0..5) plus icon (16, 32, 48, 64),
+    // e.g. 4 + 32 for a Yes/No question. ComError 5 for a style outside these values.
+    static int showStyle(const QString &text, int style, const QString &title);
+
+    // The presenter in use: the one set last, else the QMessageBox presenter.
+    static MessagePresenter *current();
+    // Null restores the QMessageBox presenter. The caller keeps ownership.
+    static void setCurrent(MessagePresenter *presenter);
+
+    // The result the box gives when the user accepts it: OK, Yes or Retry (Abort for Abort/Retry/Ignore).
+    static int affirmative(Buttons buttons);
+    // Whether a result is one of the buttons of the set.
+    static bool offers(Buttons buttons, int result);
+};
+
+// QMessageBox, parented to the active window.
+class WidgetMessagePresenter : public MessagePresenter
+{
+public:
+    int show(const QString &text, const QString &title, Icon icon, Buttons buttons) override;
+};
+
+// For tests: records every box and answers from a queue of preset answers; when the queue is
+// empty, with the default answer (0 = the affirmative button of the box, OK or Yes).
+class RecordingPresenter : public MessagePresenter
+{
+public:
+    struct Box
+    {
+        QString text;
+        QString title;
+        Icon icon;
+        Buttons buttons;
+        int answer;
+    };
+
+    int show(const QString &text, const QString &title, Icon icon, Buttons buttons) override;
+
+    void enqueueAnswer(int result) { m_answers.append(result); }
+    void setDefaultAnswer(int result) { m_defaultAnswer = result; }
+
+    const QList<Box> &boxes() const { return m_boxes; }
+    int count() const { return int(m_boxes.size()); }
+    const Box &last() const { return m_boxes.constLast(); }
+    int pendingAnswers() const { return int(m_answers.size()); }
+    void clear();
+
+private:
+    QList<Box> m_boxes;
+    QList<int> m_answers;
+    int m_defaultAnswer = 0;
+};
+
+// Installs a presenter for its lifetime and puts the previous one back.
+class PresenterScope
+{
+public:
+    explicit PresenterScope(MessagePresenter *presenter);
+    ~PresenterScope();
+    PresenterScope(const PresenterScope &) = delete;
+    PresenterScope &operator=(const PresenterScope &) = delete;
+
+private:
+    MessagePresenter *m_previous;
+};
+
+} // namespace qv::platform

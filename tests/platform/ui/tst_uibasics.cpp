@@ -1,0 +1,274 @@
+// Message boxes, the busy cursor, the forms registry and twips.
+#include "platform/com/comerror.h"
+#include "platform/ui/busycursor.h"
+#include "platform/ui/formsregistry.h"
+#include "platform/ui/messagepresenter.h"
+#include "platform/ui/screenmetrics.h"
+#include "platform/ui/vbcolor.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace qv::platform;
+
+using Icon = MessagePresenter::Icon;
+using Buttons = MessagePresenter::Buttons;
+
+class TestUiBasics : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup()
+    {
+        ScreenMetrics::resetCurrent();
+        setBusyCursor(false);
+        for (const QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY2(!w->isVisible(), qPrintable(w->metaObject()->className()));
+    }
+
+    // ---- message boxes ----
+
+    void recorderKeepsBoxesAndAnswersFromItsQueue()
+    {
+        RecordingPresenter recorder;
+        PresenterScope scope(&recorder);
+        recorder.enqueueAnswer(MessagePresenter::No);
+        QCOMPARE(MessagePresenter::current()->show(QStringLiteral("是否确认退出？"), QStringLiteral("宁伽提示"),
+                                                   Icon::Question, Buttons::YesNo),
+                 int(MessagePresenter::No));
+        // Queue empty: the box's accepting button.
+        QCOMPARE(MessagePresenter::current()->show(QStringLiteral("b"), QStringLiteral("t"), Icon::Question,
+                                                   Buttons::YesNoCancel),
+                 int(MessagePresenter::Yes));
+        QCOMPARE(MessagePresenter::current()->show(QStringLiteral("c"), QStringLiteral("t"), Icon::Critical,
+                                                   Buttons::OK),
+                 int(MessagePresenter::OK));
+        recorder.setDefaultAnswer(MessagePresenter::Cancel);
+        QCOMPARE(MessagePresenter::current()->show(QStringLiteral("d"), QStringLiteral("t"), Icon::None,
+                                                   Buttons::OKCancel),
+                 int(MessagePresenter::Cancel));
+
+        QCOMPARE(recorder.count(), 4);
+        const RecordingPresenter::Box &first = recorder.boxes().first();
+        QCOMPARE(first.text, QStringLiteral("是否确认退出？"));
+        QCOMPARE(first.title, QStringLiteral("宁伽提示"));
+        QCOMPARE(first.icon, Icon::Question);
+        QCOMPARE(first.buttons, Buttons::YesNo);
+        QCOMPARE(recorder.boxes().at(2).icon, Icon::Critical);
+    }
+
+    void scopesRestoreThePreviousPresenter()
+    {
+        MessagePresenter *production = MessagePresenter::current();
+        QVERIFY(dynamic_cast<WidgetMessagePresenter *>(production));
+        RecordingPresenter outer;
+        {
+            PresenterScope a(&outer);
+            RecordingPresenter inner;
+            {
+                PresenterScope b(&inner);
+                QCOMPARE(MessagePresenter::current(), &inner);
+            }
+            QCOMPARE(MessagePresenter::current(), &outer);
+        }
+        QCOMPARE(MessagePresenter::current(), production);
+    }
+
+    void styleNumbers_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<int>("buttons");
+        QTest::newRow("ok") << 0 << 0 << 0;
+        QTest::newRow("yes/no question") << 4 + 32 << 32 << 4;
+        QTest::newRow("yes/no/cancel question") << 3 + 32 << 32 << 3;
+        QTest::newRow("critical") << 16 << 16 << 0;
+        QTest::newRow("information") << 64 << 64 << 0;
+        QTest::newRow("exclamation ok/cancel") << 48 + 1 << 48 << 1;
+    }
+    void styleNumbers()
+    {
+        QFETCH(int, style);
+        QFETCH(int, icon);
+        QFETCH(int, buttons);
+        RecordingPresenter recorder;
+        PresenterScope scope(&recorder);
+        MessagePresenter::showStyle(QStringLiteral("x"), style, QStringLiteral("t"));
+        QCOMPARE(int(recorder.last().icon), icon);
+        QCOMPARE(int(recorder.last().buttons), buttons);
+    }
+
+    void badStyleNumbersAreErrors()
+    {
+        RecordingPresenter recorder;
+        PresenterScope scope(&recorder);
+        for (int style : {6, 80, 112, 256, -1}) {
+            try {
+                MessagePresenter::showStyle(QStringLiteral("x"), style, QStringLiteral("t"));
+                QFAIL(qPrintable(QStringLiteral("style %1 accepted").arg(style)));
+            } catch (const ComError &e) {
+                QCOMPARE(e.number(), 5);
+            }
+        }
+        QCOMPARE(recorder.count(), 0);
+    }
+
+    void messageBoxAnswers_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("press");   // QMessageBox::StandardButton, or 0 for Escape
+        QTest::addColumn<int>("result");
+        QTest::newRow("yes") << int(Buttons::YesNo) << int(QMessageBox::Yes) << 6;
+        QTest::newRow("no") << int(Buttons::YesNo) << int(QMessageBox::No) << 7;
+        QTest::newRow("cancel") << int(Buttons::YesNoCancel) << int(QMessageBox::Cancel) << 2;
+        QTest::newRow("escape with cancel") << int(Buttons::YesNoCancel) << 0 << 2;
+        QTest::newRow("escape on ok") << int(Buttons::OK) << 0 << 1;
+        QTest::newRow("ok") << int(Buttons::OKCancel) << int(QMessageBox::Ok) << 1;
+    }
+    void messageBoxAnswers()
+    {
+        QFETCH(int, buttons);
+        QFETCH(int, press);
+        QFETCH(int, result);
+        QString title;
+        QString text;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            title = box->windowTitle();
+            text = box->text();
+            if (press)
+                box->button(QMessageBox::StandardButton(press))->click();
+            else
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+        WidgetMessagePresenter presenter;
+        QCOMPARE(presenter.show(QStringLiteral("数据已改动,是否保存?"), QStringLiteral("宁伽提示"), Icon::Question,
+                                Buttons(buttons)),
+                 result);
+        QCOMPARE(title, QStringLiteral("宁伽提示"));
+        QCOMPARE(text, QStringLiteral("数据已改动,是否保存?"));
+    }
+
+    // ---- busy cursor ----
+
+    void busyCursor()
+    {
+        QVERIFY(!isBusyCursorShown());
+        setBusyCursor(true);
+        QVERIFY(isBusyCursorShown());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        setBusyCursor(true);   // no second layer
+        setBusyCursor(false);
+        QVERIFY(!isBusyCursorShown());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        setBusyCursor(false);   // removing twice leaves other override cursors alone
+        QGuiApplication::setOverrideCursor(Qt::CrossCursor);
+        setBusyCursor(false);
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::CrossCursor);
+        QGuiApplication::restoreOverrideCursor();
+    }
+
+    // ---- forms ----
+
+    void formsKeepLoadOrder()
+    {
+        FormsRegistry &forms = FormsRegistry::instance();
+        const int before = forms.count();
+        auto *main = new QWidget;
+        auto *home = new QWidget;
+        auto *child = new QWidget;
+        forms.add(main);
+        forms.add(home);
+        forms.add(child);
+        forms.add(home);   // already loaded: keeps its place
+        forms.add(nullptr);
+        home->hide();      // hidden forms stay in the list
+        QCOMPARE(forms.forms().mid(before), (QList<QWidget *>{main, home, child}));
+        QCOMPARE(forms.form(before + 1), home);
+        QCOMPARE(forms.indexOf(child), before + 2);
+        QVERIFY(!forms.form(-1));
+        QVERIFY(!forms.form(forms.count()));
+
+        delete home;   // unloaded by destruction
+        QCOMPARE(forms.forms().mid(before), (QList<QWidget *>{main, child}));
+        forms.remove(main);
+        QVERIFY(!forms.contains(main));
+        QCOMPARE(forms.forms().mid(before), (QList<QWidget *>{child}));
+        forms.add(main);   // loaded again: now last
+        QCOMPARE(forms.forms().mid(before), (QList<QWidget *>{child, main}));
+        delete main;
+        delete child;
+        QCOMPARE(forms.count(), before);
+    }
+
+    // ---- twips ----
+
+    void twips_data()
+    {
+        QTest::addColumn<double>("dpi");
+        QTest::addColumn<double>("twipsPerPixel");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<int>("pixelsOf12000");
+        QTest::newRow("96 DPI") << 96.0 << 15.0 << 1.0 << 800;
+        QTest::newRow("120 DPI") << 120.0 << 12.0 << 0.8 << 1000;
+        QTest::newRow("144 DPI") << 144.0 << 10.0 << 96.0 / 144.0 << 1200;
+    }
+    void twips()
+    {
+        QFETCH(double, dpi);
+        QFETCH(double, twipsPerPixel);
+        QFETCH(double, factor);
+        QFETCH(int, pixelsOf12000);
+        const ScreenMetrics m(dpi, dpi, 1280, 1024);
+        QCOMPARE(m.twipsPerPixelX(), twipsPerPixel);
+        QCOMPARE(m.twipsPerPixelY(), twipsPerPixel);
+        QCOMPARE(m.dpiFactor(true), factor);
+        QCOMPARE(m.twipsToPixelsX(12000), pixelsOf12000);
+        QCOMPARE(m.pixelsToTwipsX(pixelsOf12000), 12000.0);
+        QCOMPARE(m.widthTwips(), 1280 * twipsPerPixel);
+        // The frame's minimum: 800 x 600 pixels at 96 DPI, twips per pixel / factor = 15 at any DPI.
+        QCOMPARE(m.twipsPerPixelX() / m.dpiFactor(true), 15.0);
+    }
+
+    void twipsEdgeValues()
+    {
+        const ScreenMetrics m(96, 120, 0, 0);
+        QCOMPARE(m.dpiFactor(false), 0.8);
+        QCOMPARE(m.twipsToPixelsY(36), 3);
+        QCOMPARE(m.twipsToPixelsX(7), 0);    // under half a pixel
+        QCOMPARE(m.twipsToPixelsX(8), 1);
+        QCOMPARE(m.twipsToPixelsX(-30), -2);
+        QCOMPARE(m.twipsToPixelsX(qQNaN()), 0);
+        QCOMPARE(m.twipsToPixelsX(1e300), 1000000000);
+        const ScreenMetrics broken(0, -5, 10, 10);   // no usable DPI: 96
+        QCOMPARE(broken.twipsPerPixelX(), 15.0);
+        QCOMPARE(broken.twipsPerPixelY(), 15.0);
+    }
+
+    void currentMetricsAreInjectable()
+    {
+        const ScreenMetrics real = ScreenMetrics::current();
+        QVERIFY(real.dpiX() > 0);
+        QVERIFY(real.widthPixels() > 0);
+        ScreenMetrics::setCurrent(ScreenMetrics(120, 120, 1600, 900));
+        QCOMPARE(ScreenMetrics::current().twipsPerPixelX(), 12.0);
+        QCOMPARE(ScreenMetrics::current().widthTwips(), 19200.0);
+        ScreenMetrics::resetCurrent();
+        QCOMPARE(ScreenMetrics::current(), real);
+    }
+
+    void colourNumbers()
+    {
+        QCOMPARE(colorFromVb(vbRgb(234, 235, 255)), QColor(234, 235, 255));
+        QCOMPARE(vbRgb(162, 162, 162), 162 + 162 * 256 + 162 * 65536);
+        QCOMPARE(vbFromColor(QColor(1, 2, 3)), 1 + 2 * 256 + 3 * 65536);
+        QCOMPARE(colorFromVb(qint32(0x80000005)), QGuiApplication::palette().color(QPalette::Base));
+    }
+};
+
+QTEST_MAIN(TestUiBasics)
+#include "tst_uibasics.moc"
