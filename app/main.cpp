@@ -1,12 +1,29 @@
-// Entry point of the owner's console. The start-up sequence is built up in the framework.
+// Entry point of the owner's console (qvmain).
+#include "framework/automationbus.h"
+#include "framework/globals.h"
+#include "framework/startup.h"
+#include "homepage/dlgdataflow.h"
+#include "platform/bus/singleinstance.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QLabel label(QStringLiteral("宁伽QAV锐阁版曜岚报表：主控台正在建设中"));
-    label.resize(480, 120);
-    label.show();
+    app.setOrganizationName(QStringLiteral("Quorvel"));
+    app.setApplicationName(QStringLiteral("qvmain"));
+
+    QStringList args = app.arguments();
+    args.removeFirst();
+    qv::framework::setCommandLine(args.join(QLatin1Char(' ')));
+    qv::homepage::registerHomePage();
+
+    qv::framework::Main();
+
+    // The automation classes serve other programs while the console runs or waits for a client.
+    const bool waiting = qv::framework::isEmbeddingStart(qv::framework::commandLine());
+    if (!qv::framework::gConsoleStarted && !waiting)
+        return 0;
+    qv::framework::exportAutomationObjects();
     return app.exec();
 }

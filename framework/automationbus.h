@@ -1,0 +1,52 @@
+// The console's automation classes on the session bus (com.quorvel.QAVZOLTRptMain): the members of
+// QVMainService and clsMain that pass only values, and the login service object. An error reaches a
+// bus client as the error reply "com.quorvel.QAVZOLTRptMain.Error" whose message is
+// "<number>|<source>|<description>".
+#pragma once
+
+#include <QDBusContext>
+#include <QObject>
+#include <QVariantMap>
+
+namespace qv::framework {
+
+inline const QString kBusErrorName = QStringLiteral("com.quorvel.QAVZOLTRptMain.Error");
+
+class MainServiceBus : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.quorvel.QAVZOLTRptMain.QVMainService")
+public:
+    using QObject::QObject;
+
+public Q_SLOTS:
+    // Starts a waiting console with a login dictionary (AcctID, Username, Password), or brings a
+    // running one to the front.
+    Q_SCRIPTABLE void EnterQVApp(const QVariantMap &dictLoginInfo);
+    // Launches a function component with a launch dictionary.
+    Q_SCRIPTABLE void DoCallFunc(const QString &sProgID, const QVariantMap &dct);
+    // Whether a child window of that form id is open (activating it when asked).
+    Q_SCRIPTABLE bool ExistsSubControl(const QString &FormName, bool bActivateForm);
+    // Closes every child window, optionally logs in again, and shows the home page again.
+    Q_SCRIPTABLE void Refresh(bool bReLogin);
+};
+
+class ClsMainBus : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.quorvel.QAVZOLTRptMain.clsMain")
+public:
+    using QObject::QObject;
+
+public Q_SLOTS:
+    // Opens the product's web portal (0 home page, 1 login page); always False.
+    Q_SCRIPTABLE bool LoginQavInternet(int Index);
+};
+
+// Registers the objects on the session bus; False when there is no bus.
+bool exportAutomationObjects();
+
+// A bus map (nested maps arrive as bus arguments) as the console's dictionary values.
+QVariantMap demarshalMap(const QVariantMap &map);
+
+} // namespace qv::framework

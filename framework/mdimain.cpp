@@ -1,0 +1,440 @@
+#include "framework/mdimain.h"
+
+#include "framework/cachewrapper.h"
+#include "framework/connections.h"
+#include "framework/foundation.h"
+#include "framework/frmsub.h"
+#include "framework/globals.h"
+#include "framework/homepagehost.h"
+#include "framework/installinfo.h"
+#include "framework/language.h"
+#include "framework/login.h"
+#include "framework/mainservice.h"
+#include "framework/session.h"
+#include "framework/shared.h"
+#include "framework/statusbarcontrol.h"
+#include "platform/com/comerror.h"
+#include "platform/com/dispatch.h"
+#include "platform/ui/commandbar.h"
+#include "platform/ui/formsregistry.h"
+#include "platform/ui/screenmetrics.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace qv::framework {
+
+using namespace qv::platform;
+
+namespace {
+
+QPointer<MDIMain> gMain;
+HomePageFactory gHomePageFactory;
+
+const QString kPeriodList = QStringLiteral("Sys_PeriodStringList");
+
+// The profile value as text, the default when the component answers nothing.
+QString profileValue(QObject *profile, const QString &section, const QString &key, const QString &defaultValue)
+{
+    const QVariant value = dispatch::call(profile, QStringLiteral("GetSystemProfile"), {section, key, defaultValue});
+    const QString text = value.isValid() && !value.isNull() ? value.toString() : QString();
+    return text.isEmpty() ? defaultValue : text;
+}
+
+} // namespace
+
+void setHomePageFactory(HomePageFactory factory)
+{
+    gHomePageFactory = std::move(factory);
+}
+
+HomePage *createHomePage()
+{
+    return gHomePageFactory ? gHomePageFactory() : nullptr;
+}
+
+MDIMain *MDIMain::instance()
+{
+    if (!gMain) {
+        gMain = new MDIMain;
+        gMain->MDIForm_Load();
+    }
+    return gMain;
+}
+
+MDIMain *MDIMain::existing()
+{
+    return gMain;
+}
+
+MDIMain::MDIMain()
+{
+    setObjectName(QStringLiteral("MDIMain"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    FormsRegistry::instance().add(this);
+
+    m_bar = new CommandBar(this);
+    m_bar->setObjectName(QStringLiteral("Bar"));
+    m_bar->loadLayout(QStringLiteral(":/qvmain/layouts/MDIMain.json"));
+    m_bar->attach(this);
+    connect(m_bar, &CommandBar::toolClicked, this, [this](Tool *tool) { Bar_Click(tool); });
+    connect(m_bar, &CommandBar::bandOpening, this, [this](Band *band) { RefreshWindowMenu(band); });
+
+    m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdiArea);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MDIMain::onSubWindowActivated);
+
+    m_picsb = new QStatusBar(this);
+    m_picsb->setObjectName(QStringLiteral("Picsb"));
+    m_sb = new StatusBarControl(m_picsb);
+    m_picsb->addWidget(m_sb, 1);
+    setStatusBar(m_picsb);
+    connect(m_sb, &StatusBarControl::PanelClick, this, &MDIMain::sb_PanelClick);
+
+    setMinimumSize(minimumFrameSize());
+    resize(minimumFrameSize().expandedTo(QSize(1024, 720)));
+}
+
+MDIMain::~MDIMain()
+{
+    if (!m_unloaded)
+        MDIForm_Unload();
+    FormsRegistry::instance().remove(this);
+}
+
+QObject *MDIMain::barObject() const
+{
+    return m_bar;
+}
+
+QObject *MDIMain::statusBarObject() const
+{
+    return m_sb;
+}
+
+QMdiSubWindow *MDIMain::ActiveForm() const
+{
+    return m_mdiArea ? m_mdiArea->activeSubWindow() : nullptr;
+}
+
+frmSub *MDIMain::activeHostedWindow() const
+{
+    return qobject_cast<frmSub *>(ActiveForm());
+}
+
+void MDIMain::MDIForm_Load()
+{
+    m_bConfirmExit = true;
+    setWindowTitle(GetProductTitle());
+    LoadFormResources(this, nullptr);
+    SetStatusBar();
+    IndexOwnTools();
+    // Captions shown unless the user switched them off before: the choice survives a restart.
+    SettingsObject &settings = gSysHelper().settings();
+    if (settings.getSetting(QStringLiteral("WYN"), QStringLiteral("ToolBar"), QStringLiteral("ViewFlag"), QString())
+            .toString()
+            .isEmpty())
+        settings.saveSetting(QStringLiteral("WYN"), QStringLiteral("ToolBar"), QStringLiteral("ViewFlag"),
+                             QStringLiteral("1"));
+    GetMainService();
+    loadFavourites();
+    showHomePage();
+    QCoreApplication::processEvents();
+}
+
+void MDIMain::showHomePage()
+{
+    HomePage *page = createHomePage();
+    if (!page)
+        return;
+    m_homePage = page;
+    page->setInitialized(true);
+    addChildWindow(page);
+    page->showMaximized();
+}
+
+void MDIMain::addChildWindow(QMdiSubWindow *window)
+{
+    if (window && window->mdiArea() != m_mdiArea)
+        m_mdiArea->addSubWindow(window);
+}
+
+// ---- status bar ----
+
+void MDIMain::SetStatusBar()
+{
+    try {
+        ComPtr glData = CreateObjectEx(QStringLiteral("QAVWYCGLView.GLData"), true);
+        QObject *profile = variantObject(dispatch::get(glData.get(), QStringLiteral("SystemProfile")));
+        m_sb->setPanelText(3, QString());
+        m_sb->setPanelText(2, dispatch::get(profile, QStringLiteral("CompanyName")).toString());
+        m_sb->setPanelText(3, GetAcctName().trimmed());
+
+        const QString icPeriod = FormatText(QStringLiteral("%1年第%2期"),
+                                            {profileValue(profile, QStringLiteral("IC"), QStringLiteral("CurrentYear"),
+                                                          QStringLiteral("0000")),
+                                             profileValue(profile, QStringLiteral("IC"), QStringLiteral("CurrentPeriod"),
+                                                          QStringLiteral("0"))});
+        const QList<QPair<QString, QString>> inventory{{QStringLiteral("cg"), QStringLiteral("采购管理：")},
+                                                       {QStringLiteral("xs"), QStringLiteral("销售管理：")},
+                                                       {QStringLiteral("cc"), QStringLiteral("仓存管理：")},
+                                                       {QStringLiteral("hs"), QStringLiteral("存货核算：")},
+                                                       {QStringLiteral("arap"), QStringLiteral("应收应付：")}};
+        for (const auto &[key, label] : inventory)
+            NewCache(0)->Add(kPeriodList, key, label + icPeriod, QString());
+
+        const QString cnPeriod = FormatText(
+            QStringLiteral("出纳管理：%1年第%2期"),
+            {profileValue(profile, QStringLiteral("CN"), QStringLiteral("CN_CURRENT_YEAR"), QStringLiteral("0000")),
+             profileValue(profile, QStringLiteral("CN"), QStringLiteral("CN_CURRENT_PERIOD"), QStringLiteral("0"))});
+        NewCache(0)->Add(kPeriodList, QStringLiteral("cn"), cnPeriod, QString());
+
+        const int glYear = dispatch::call(profile, QStringLiteral("glGetCurrentYear")).toInt();
+        const int glPeriod = dispatch::call(profile, QStringLiteral("glGetCurrentPeriod")).toInt();
+        const QString glPeriodText = FormatText(QStringLiteral("%1年第%2期"),
+                                                {QStringLiteral("%1").arg(glYear, 4, 10, QLatin1Char('0')),
+                                                 QString::number(glPeriod)});
+        NewCache(0)->Add(kPeriodList, QStringLiteral("gl"),
+                         QAV_GetAppType() == 1 ? QStringLiteral("业务：") + icPeriod
+                                               : QStringLiteral("账务处理：") + glPeriodText,
+                         QString());
+        NewCache(0)->Add(kPeriodList, QStringLiteral("pa"), QStringLiteral("工资管理：") + glPeriodText, QString());
+        NewCache(0)->Add(kPeriodList, QStringLiteral("fa"), QStringLiteral("固定资产：") + glPeriodText, QString());
+
+        SetModuleAndPeriod(QString(), icPeriod, 2);
+        m_sb->setPanelText(5, GetUserName());
+    } catch (const ComError &e) {
+        gErrHandler().reportError(e);
+    } catch (const std::exception &e) {
+        gErrHandler().reportError(e);
+    }
+}
+
+void MDIMain::SetModuleAndPeriod(const QString &, const QString &sPeriod, qint32)
+{
+    setPeriodString(sPeriod);
+}
+
+void MDIMain::setPeriodString(const QString &sMsg)
+{
+    m_sb->setPanelText(QStringLiteral("period"), sMsg);
+}
+
+QString MDIMain::periodString() const
+{
+    return m_sb->panelText(4);
+}
+
+void MDIMain::SetStatusString(const QString &strMsg)
+{
+    m_sb->setPanelText(1, strMsg.isEmpty() ? Translate(QStringLiteral("就绪")) : strMsg);
+}
+
+QString MDIMain::GetStatusString() const
+{
+    return m_sb->panelText(1);
+}
+
+void MDIMain::RefreshSystem()
+{
+    ComPtr glData = CreateObjectEx(QStringLiteral("QAVWYCGLView.GLData"), true);
+    QVariantList args{true};
+    dispatch::callByRef(glData.get(), QStringLiteral("Refresh"), args);
+    SetStatusBar();
+}
+
+void MDIMain::StopTimerService()
+{
+    if (!gTimerService)
+        return;
+    try {
+        QVariantList args{gTimerID};
+        dispatch::callByRef(gTimerService.get(), QStringLiteral("StopTimer"), args);
+    } catch (...) {
+    }
+    gTimerService.reset();
+}
+
+void MDIMain::ClearCache()
+{
+    NewCache(1)->RemoveAll();
+}
+
+void MDIMain::unloadChildren()
+{
+    for (QWidget *form : FormsRegistry::instance().forms()) {
+        if (form == this)
+            continue;
+        if (qobject_cast<frmSub *>(form) || qobject_cast<HomePage *>(form))
+            form->close();
+    }
+}
+
+void MDIMain::RefreshEnvironment(bool bReLogin)
+{
+    try {
+        unloadChildren();
+    } catch (...) {
+        // every error of this step is ignored
+    }
+    try {
+        ClearCache();
+        if (bReLogin && !DoLogin(true, true))
+            gEnvService().recoverAfterFailure(); // go on under the current login
+        RefreshSystem();
+        loadFavourites();
+        showHomePage();
+    } catch (const ComError &e) {
+        gErrHandler().reportError(e);
+        gEnvService().recoverAfterFailure();
+        m_bConfirmExit = false;
+        gHomePageReady = true;
+        close();
+    } catch (const std::exception &e) {
+        gErrHandler().reportError(e);
+        gEnvService().recoverAfterFailure();
+        m_bConfirmExit = false;
+        gHomePageReady = true;
+        close();
+    }
+}
+
+void MDIMain::sb_PanelClick(int panelIndex)
+{
+    if (panelIndex != 5)
+        return;
+    m_sb->setPanelToolTip(5, QString());
+    RefreshEnvironment(true);
+    if (m_sb)
+        m_sb->setPanelToolTip(5, QStringLiteral("用户名称"));
+}
+
+// ---- closing ----
+
+void MDIMain::MDIForm_QueryUnload(bool &cancel, int)
+{
+    if (!gHomePageReady) {
+        cancel = true;
+        return;
+    }
+    if (m_bConfirmExit) {
+        int number = 0;
+        bool answer = false;
+        gErrHandler().askYesNo(QStringLiteral("是否确认退出") + GetProductTitle() + QStringLiteral("？"), number, answer);
+        if (!answer)
+            cancel = true;
+        return;
+    }
+    cancel = false;
+}
+
+void MDIMain::closeEvent(QCloseEvent *event)
+{
+    if (m_unloaded) {
+        event->accept();
+        return;
+    }
+    bool cancel = false;
+    MDIForm_QueryUnload(cancel, 0);
+    if (cancel) {
+        event->ignore();
+        return;
+    }
+    // Every child is asked too; one that refuses keeps the frame open.
+    m_mdiArea->closeAllSubWindows();
+    for (QMdiSubWindow *child : m_mdiArea->subWindowList()) {
+        if (auto *hosted = qobject_cast<frmSub *>(child); hosted && hosted->isLoaded()) {
+            event->ignore();
+            return;
+        }
+    }
+    MDIForm_Unload();
+    event->accept();
+}
+
+void MDIMain::MDIForm_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    StopTimerService();
+    try {
+        ClearCache();
+    } catch (...) {
+    }
+    m_dctBandTools.reset();
+    m_dctToolIDs.reset();
+    CloseConnection(gConnLocal);
+    CloseConnection(gConnAcct);
+    try {
+        CloseOfflineSyncWindow();
+    } catch (...) {
+    }
+    KillClientCacheProcesses();
+}
+
+// ---- size ----
+
+QSize MDIMain::minimumFrameSize() const
+{
+    const ScreenMetrics metrics = ScreenMetrics::current();
+    const double f = GetDpiFactor(this, true);
+    const double s = metrics.twipsPerPixelX() / f; // twips in one pixel at 96 DPI
+    return QSize(metrics.twipsToPixelsX(800 * s), metrics.twipsToPixelsY(600 * s));
+}
+
+void MDIMain::MDIForm_Resize()
+{
+    if (isMinimized() || isMaximized())
+        return;
+    const QSize minimum = minimumFrameSize();
+    QSize size = this->size();
+    if (minimum.height() > size.height())
+        size.setHeight(minimum.height());
+    if (minimum.width() > size.width())
+        size.setWidth(minimum.width());
+    if (size != this->size())
+        resize(size);
+}
+
+void MDIMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    MDIForm_Resize();
+}
+
+// ---- activation ----
+
+void MDIMain::onSubWindowActivated(QMdiSubWindow *window)
+{
+    if (m_lastActive && m_lastActive != window) {
+        if (auto *previous = qobject_cast<frmSub *>(m_lastActive.data()))
+            previous->Form_Deactivate();
+    }
+    m_lastActive = window;
+    gHomePageActive = window && window == m_homePage;
+    if (!window) {
+        try {
+            NotifyActiveForm(nullptr);
+        } catch (...) {
+        }
+        return;
+    }
+    if (auto *hosted = qobject_cast<frmSub *>(window)) {
+        hosted->Form_Activate();
+    } else if (window == m_homePage) {
+        try {
+            SetToolBar(m_homePage->toolBar());
+            SetStatusString(QString());
+        } catch (...) {
+        }
+    }
+}
+
+} // namespace qv::framework

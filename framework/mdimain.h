@@ -1,0 +1,125 @@
+// The console's main window: a multiple-document frame with the menu and toolbar control, the status
+// bar (status text, company, account set, period, user), the home page as its first child window,
+// the commands of its menus and favourites, and the merge of the active child's toolbar into its bar.
+#pragma once
+
+#include "framework/homepagehost.h"
+#include "platform/com/dictionary.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QStatusBar;
+
+namespace qv::platform {
+class Band;
+class CommandBar;
+class Tool;
+}
+
+namespace qv::framework {
+
+class frmSub;
+class StatusBarControl;
+
+class MDIMain : public QMainWindow
+{
+    Q_OBJECT
+    Q_PROPERTY(QObject *Bar READ barObject)
+    Q_PROPERTY(QObject *sb READ statusBarObject)
+public:
+    // The single main window, created (and loaded) on first use.
+    static MDIMain *instance();
+    // The main window when it exists, without creating it.
+    static MDIMain *existing();
+    ~MDIMain() override;
+
+    platform::CommandBar *Bar() const { return m_bar; }
+    StatusBarControl *sb() const { return m_sb; }
+    QObject *barObject() const;
+    QObject *statusBarObject() const;
+    QMdiArea *mdiArea() const { return m_mdiArea; }
+    HomePage *homePage() const { return m_homePage; }
+    // The active child window (a hosted window or the home page), or null.
+    QMdiSubWindow *ActiveForm() const;
+    frmSub *activeHostedWindow() const;
+
+    // Status bar.
+    Q_INVOKABLE void SetStatusBar();
+    Q_INVOKABLE void SetModuleAndPeriod(const QString &sModule, const QString &sPeriod, qint32 nMask);
+    Q_INVOKABLE void setPeriodString(const QString &sMsg);
+    Q_INVOKABLE QString periodString() const;
+    Q_INVOKABLE void SetStatusString(const QString &strMsg);
+    Q_INVOKABLE QString GetStatusString() const;
+    Q_INVOKABLE void RefreshSystem();
+    Q_INVOKABLE void RefreshEnvironment(bool bReLogin);
+
+    // Commands.
+    Q_INVOKABLE void ShowHelp();
+    Q_INVOKABLE void TipHelp();
+    void Bar_Click(platform::Tool *tool);
+
+    // Toolbar merging.
+    void NotifyActiveForm(frmSub *frm);
+    void SetToolBar(QObject *tb);
+
+    // Frame handlers.
+    void MDIForm_QueryUnload(bool &cancel, int unloadMode);
+    void MDIForm_Resize();
+    void MDIForm_Unload();
+    void sb_PanelClick(int panelIndex);
+
+    // Shows a hosted window as a child of the frame.
+    void addChildWindow(QMdiSubWindow *window);
+    // The favourites bands filled from the user's stored favourites.
+    void loadFavourites();
+    // The minimum size in pixels for the screen's DPI (800 x 600 at 96 DPI).
+    QSize minimumFrameSize() const;
+
+    // Index of the frame's own bands and tools (read by the commands' forwarding rule).
+    platform::Dictionary *bandToolIndex() const { return m_dctBandTools.get(); }
+    platform::Dictionary *toolIdIndex() const { return m_dctToolIDs.get(); }
+
+    void SetToolbarCaptionMode(QObject *tb, int mode);
+    // Rebuilds the window list of the band (the Window menu).
+    void BuildWindowList(platform::Band *band);
+    void RefreshWindowMenu(platform::Band *band);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    MDIMain();
+    void MDIForm_Load();
+    void IndexOwnTools();
+    void ApplyStoredCaptionMode();
+    void LaunchFavourite(const QString &parameterText, qint32 innerId);
+    void ShowFavouritesEditor();
+    void ImportReports();
+    void ShowAbout();
+    void ShowRefreshDialog();
+    void ForwardToolClick(platform::Tool *tool);
+    void activateWindowEntry(int formIndex);
+    void arrangeWindows(int arrangement);
+    void onSubWindowActivated(QMdiSubWindow *window);
+    void showHomePage();
+    void unloadChildren();
+    void StopTimerService();
+    void ClearCache();
+
+    platform::CommandBar *m_bar = nullptr;
+    QStatusBar *m_picsb = nullptr;
+    StatusBarControl *m_sb = nullptr;
+    QMdiArea *m_mdiArea = nullptr;
+    QPointer<HomePage> m_homePage;
+    QPointer<QMdiSubWindow> m_lastActive;
+    bool m_bConfirmExit = false;
+    bool m_unloaded = false;
+    platform::DictionaryPtr m_dctBandTools;
+    platform::DictionaryPtr m_dctToolIDs;
+};
+
+} // namespace qv::framework

@@ -1,0 +1,186 @@
+#include "framework/shared.h"
+
+#include "framework/cachewrapper.h"
+#include "framework/foundation.h"
+#include "framework/language.h"
+#include "platform/com/componentregistry.h"
+#include "platform/com/dispatch.h"
+#include "platform/settings/configroot.h"
+#include "platform/settings/privateprofile.h"
+#include "platform/ui/busycursor.h"
+#include "platform/ui/messagepresenter.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QDir>
+#include <QUrl>
+#include <QWidget>
+
+namespace qv::framework {
+
+using namespace qv::platform;
+
+namespace {
+
+const QString kPromptTitle = QStringLiteral("宁伽提示");
+const QString kFamilyHelpTitle = QStringLiteral("QAV锐阁版联机帮助");
+const QString kEditionHelpTitle = QStringLiteral("宁伽QAV锐阁版联机帮助_曜岚报表");
+
+int gWaitCursorCount = 0;
+UrlOpener gUrlOpener;
+
+// Addresses are settings of the installation: section "Web" of the suite's INI file.
+QString webAddress(const QString &key, const QString &fallback)
+{
+    const QString ini = suiteSystemDir() + QStringLiteral("/QAVCOM/QAVBaseScheme.ini");
+    return readPrivateProfileString(ini, QStringLiteral("Web"), key, fallback);
+}
+
+// Asks the suite's other programs on the session bus to close their windows of that title.
+void broadcastCloseWindows(const QString &titlePart, bool exact)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/com/quorvel/QAVSuite"),
+                                                     QStringLiteral("com.quorvel.QAVSuite.Windows"),
+                                                     QStringLiteral("CloseWindows"));
+    signal << titlePart << exact;
+    bus.send(signal);
+}
+
+} // namespace
+
+QString GetAppPath()
+{
+    QString dir = qEnvironmentVariable("QV_APP_DIR");
+    if (dir.isEmpty())
+        dir = QCoreApplication::applicationDirPath();
+    dir = QDir::cleanPath(dir);
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+void ShowMsg(const QString &text, bool bInfo)
+{
+    MessagePresenter::current()->show(text, kPromptTitle,
+                                      bInfo ? MessagePresenter::Icon::Information : MessagePresenter::Icon::Critical,
+                                      MessagePresenter::Buttons::OK);
+}
+
+void ShowInfo(const QString &text)
+{
+    ShowMsg(text, true);
+}
+
+ComPtr CreateObjectEx(const QString &progId, bool bRaise)
+{
+    try {
+        return ComponentRegistry::instance().create(progId);
+    } catch (const ComError &e) {
+        if (bRaise)
+            throw e.withAddedDescription(progId);
+        return {};
+    }
+}
+
+std::shared_ptr<CacheWrapper> NewCache(int level)
+{
+    auto wrapper = std::shared_ptr<CacheWrapper>(new CacheWrapper, [](CacheWrapper *w) { w->deleteLater(); });
+    wrapper->setCallLevel(level);
+    return wrapper;
+}
+
+void BeginWaitCursor() noexcept
+{
+    ++gWaitCursorCount;
+    if (gWaitCursorCount == 1)
+        setBusyCursor(true);
+}
+
+void EndWaitCursor() noexcept
+{
+    --gWaitCursorCount;
+    if (gWaitCursorCount == 0)
+        setBusyCursor(false);
+}
+
+int waitCursorDepth()
+{
+    return gWaitCursorCount;
+}
+
+void setUrlOpener(UrlOpener opener)
+{
+    gUrlOpener = std::move(opener);
+}
+
+bool openUrl(const QString &url)
+{
+    if (url.isEmpty())
+        return false;
+    if (gUrlOpener)
+        return gUrlOpener(url);
+    return QDesktopServices::openUrl(QUrl(url));
+}
+
+QString portalHomeAddress()
+{
+    return webAddress(QStringLiteral("PortalHome"), QStringLiteral("https://www.quorvel.com/qav/"));
+}
+
+QString portalLoginAddress()
+{
+    return webAddress(QStringLiteral("PortalLogin"), QStringLiteral("https://www.quorvel.com/qavpro/login.do"));
+}
+
+QString onlineServiceAddress()
+{
+    return webAddress(QStringLiteral("OnlineService"), QStringLiteral("https://service.quorvel.com/"));
+}
+
+void OpenWebSite(int index)
+{
+    if (index == 0) {
+        openUrl(portalHomeAddress());
+    } else if (index == 1) {
+        try {
+            openUrl(onlineServiceAddress());
+        } catch (...) {
+            // failures to open the service site are ignored
+        }
+    }
+}
+
+bool CloseHelpWindows(bool bAll)
+{
+    const QString part = bAll ? kFamilyHelpTitle : kEditionHelpTitle;
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        const QString title = window->windowTitle();
+        if (!title.isEmpty() && title.contains(part))
+            window->close();
+        QCoreApplication::processEvents();
+    }
+    broadcastCloseWindows(part, false);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+void CloseOfflineSyncWindow()
+{
+    // One pass over the console's own windows, then the suite's other programs are asked; a window
+    // that refuses to close is left open rather than retried without end.
+    const QString title = Translate(QStringLiteral("离线数据自动同步参数设置"));
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->windowTitle() == title)
+            window->close();
+    }
+    broadcastCloseWindows(title, true);
+}
+
+} // namespace qv::framework

@@ -1,0 +1,206 @@
+#include "framework/startup.h"
+
+#include "framework/connections.h"
+#include "framework/foundation.h"
+#include "framework/globals.h"
+#include "framework/language.h"
+#include "framework/login.h"
+#include "framework/mdimain.h"
+#include "framework/shared.h"
+#include "platform/bus/singleinstance.h"
+#include "platform/com/comerror.h"
+#include "platform/ui/messagepresenter.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QWidget>
+#include <cstdlib>
+
+namespace qv::framework {
+
+using namespace qv::platform;
+
+namespace {
+
+BusyDialogTexts gBusyTexts;
+ProcessEnder gProcessEnder;
+bool gConsoleStarting = false;
+
+// The system's ANSI code page is 936 when the locale is simplified Chinese.
+bool isCodePage936()
+{
+    const QLocale locale; // the default locale: the system's unless set otherwise
+    return locale.language() == QLocale::Chinese && locale.script() != QLocale::TraditionalChineseScript
+        && locale.territory() != QLocale::Taiwan && locale.territory() != QLocale::HongKong;
+}
+
+// Brings this process's top-level window of exactly that title to the front, maximised.
+bool activateOwnWindow(const QString &title)
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowTitle() == title) {
+            window->showMaximized();
+            ActivateWindow(window);
+            return true;
+        }
+    }
+    return false;
+}
+
+struct StartingGuard
+{
+    StartingGuard() { gConsoleStarting = true; }
+    ~StartingGuard() { gConsoleStarting = false; }
+};
+
+} // namespace
+
+void setProcessEnder(ProcessEnder ender)
+{
+    gProcessEnder = std::move(ender);
+}
+
+void endProcessNow(int code)
+{
+    if (gProcessEnder)
+        gProcessEnder(code);
+    std::exit(code);
+}
+
+bool isEmbeddingStart(const QString &line)
+{
+    return line.contains(QLatin1String("-Embedding"), Qt::CaseInsensitive);
+}
+
+bool isConsoleStarting()
+{
+    return gConsoleStarting;
+}
+
+const BusyDialogTexts &busyDialogTexts()
+{
+    return gBusyTexts;
+}
+
+void Main()
+{
+    try {
+        if (!CheckPrevInstance())
+            return;
+        if (isEmbeddingStart(commandLine()))
+            return;
+        StartConsole(nullptr);
+    } catch (const ComError &e) {
+        ShowWarning(e.description());
+    } catch (const std::exception &e) {
+        ShowWarning(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+bool CheckPrevInstance()
+{
+    auto &single = bus::SingleInstance::instance();
+    single.setActivator(activateOwnWindow);
+    if (single.claim() != bus::SingleInstance::Claim::OtherRuns)
+        return true;
+    bool found = false;
+    try {
+        found = single.askOwnerToActivate(kMainWindowTitle);
+    } catch (...) {
+        found = false;
+    }
+    if (!found)
+        endProcessNow(0); // the other instance is still logging in: end silently
+    return false;
+}
+
+void SetAppTexts()
+{
+    gBusyTexts.appTitle = Translate(QStringLiteral("QAV曜岚报表主控台"));
+    gBusyTexts.titleA = Translate(QStringLiteral("宁伽提示"));
+    gBusyTexts.textA = Translate(QStringLiteral("组件正在调用服务器......"));
+    gBusyTexts.titleB = gBusyTexts.titleA;
+    gBusyTexts.textB = Translate(QStringLiteral("程序组件正在调用服务器，请稍候......"));
+    gBusyTexts.timeoutA = 50000;
+    gBusyTexts.timeoutB = 50000;
+}
+
+void PreloadComponents()
+{
+    for (const QString &progId :
+         {QStringLiteral("PLX.Dictionary"), QStringLiteral("QAVVBF.QVF"), QStringLiteral("N5ResLoader.Loader")}) {
+        ComPtr object = CreateObjectEx(progId, true);
+        object.reset();
+    }
+}
+
+bool CanWriteRegistry()
+{
+    try {
+        gSysHelper().settings().saveSetting(QStringLiteral("WYN"), QStringLiteral("QAVLogin"),
+                                            QStringLiteral("RegVoke"), QStringLiteral("1"));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void StartInteractive()
+{
+    if (!DoLogin(true, false))
+        endProcessNow(0);
+    if (!OpenLocalDataFile())
+        endProcessNow(0);
+    gSysHelper().settings().writeRegistryValue(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel\\WYN\\QVESC"),
+                                               QStringLiteral("Setup"), QStringLiteral("0"));
+}
+
+void StartConsole(Dictionary *dictLoginInfo)
+{
+    if (gConsoleStarting)
+        raiseError(err::InvalidCall, QStringLiteral("QVMain.QVMainService"),
+                   QStringLiteral("主控台正在启动，请稍后再试。"));
+    StartingGuard guard;
+    SetAppTexts();
+    PreloadComponents();
+    if (!CanWriteRegistry() && !dictLoginInfo) {
+        MessagePresenter::current()->show(
+            Translate(QStringLiteral("注册表权限不够，请参考安装目录的帮助文件进行权限配置。")),
+            Translate(QStringLiteral("宁伽提示")), MessagePresenter::Icon::Critical, MessagePresenter::Buttons::OK);
+        return;
+    }
+    gParamLoginUsed = false;
+    if (!dictLoginInfo)
+        StartInteractive();
+    else
+        LoginWithDict(dictLoginInfo);
+    ResetLanguage(QString());
+    MDIMain::instance()->show();
+    gConsoleStarted = true;
+}
+
+int ShowWarning(const QString &text)
+{
+    const QString title = isCodePage936() ? QStringLiteral("宁伽提示") : QStringLiteral("Quorvel Prompt");
+    return MessagePresenter::current()->show(text, title, MessagePresenter::Icon::Exclamation,
+                                             MessagePresenter::Buttons::OK);
+}
+
+void ActivateWindow(QWidget *window)
+{
+    if (!window)
+        return;
+    QWidget *popup = QApplication::activeModalWidget();
+    if (popup && popup->window() == window)
+        popup = nullptr;
+    window->raise();
+    window->activateWindow();
+    if (window->isMinimized())
+        window->showNormal();
+    if (popup && popup != window)
+        popup->raise();
+    QWidget *front = popup ? popup : window;
+    front->activateWindow();
+}
+
+} // namespace qv::framework

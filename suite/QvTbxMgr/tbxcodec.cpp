@@ -1,0 +1,104 @@
+#include "suite/QvTbxMgr/tbxcodec.h"
+
+#include "platform/com/comerror.h"
+#include "platform/settings/configroot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sodium.h>
+
+namespace qv::suite {
+
+namespace {
+
+const QString kSource = QStringLiteral("QvTbxMgr.ParamDecoder");
+
+[[noreturn]] void fail(const QString &why)
+{
+    platform::raiseError(platform::err::InvalidCall, kSource, why);
+}
+
+QByteArray fromBase64Url(const QString &block)
+{
+    const auto result = QByteArray::fromBase64Encoding(block.trimmed().toLatin1(),
+                                                       QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals
+                                                           | QByteArray::AbortOnBase64DecodingErrors);
+    if (!result)
+        fail(QStringLiteral("参数块不是有效的编码"));
+    return *result;
+}
+
+QString toBase64Url(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+} // namespace
+
+QByteArray tbxUserKey()
+{
+    if (sodium_init() < 0)
+        fail(QStringLiteral("加密库无法初始化"));
+    const QString dir = platform::configRoot() + QStringLiteral("/keys");
+    const QString path = dir + QStringLiteral("/tbxparams.key");
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray key = file.readAll();
+        if (key.size() == crypto_secretbox_KEYBYTES)
+            return key;
+        fail(QStringLiteral("参数密钥文件已损坏"));
+    }
+    QDir().mkpath(dir);
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QByteArray key(crypto_secretbox_KEYBYTES, '\0');
+    crypto_secretbox_keygen(reinterpret_cast<unsigned char *>(key.data()));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        fail(QStringLiteral("无法写入参数密钥文件"));
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(key) != key.size())
+        fail(QStringLiteral("无法写入参数密钥文件"));
+    return key;
+}
+
+QString encodeTbxParams(const QString &plainList, int algId)
+{
+    const QByteArray plain = plainList.toUtf8();
+    if (algId == 0)
+        return toBase64Url(plain);
+    if (algId != 1)
+        fail(QStringLiteral("未知的参数编码 %1").arg(algId));
+    const QByteArray key = tbxUserKey();
+    QByteArray nonce(crypto_secretbox_NONCEBYTES, '\0');
+    randombytes_buf(nonce.data(), size_t(nonce.size()));
+    QByteArray sealed(plain.size() + crypto_secretbox_MACBYTES, '\0');
+    crypto_secretbox_easy(reinterpret_cast<unsigned char *>(sealed.data()),
+                          reinterpret_cast<const unsigned char *>(plain.constData()), size_t(plain.size()),
+                          reinterpret_cast<const unsigned char *>(nonce.constData()),
+                          reinterpret_cast<const unsigned char *>(key.constData()));
+    return toBase64Url(nonce + sealed);
+}
+
+QString decodeTbxParams(const QString &block, int algId)
+{
+    const QByteArray bytes = fromBase64Url(block);
+    if (algId == 0)
+        return QString::fromUtf8(bytes);
+    if (algId != 1)
+        fail(QStringLiteral("未知的参数编码 %1").arg(algId));
+    if (bytes.size() < int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES))
+        fail(QStringLiteral("参数块太短"));
+    const QByteArray key = tbxUserKey();
+    const QByteArray nonce = bytes.left(crypto_secretbox_NONCEBYTES);
+    const QByteArray sealed = bytes.mid(crypto_secretbox_NONCEBYTES);
+    QByteArray plain(sealed.size() - int(crypto_secretbox_MACBYTES), '\0');
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(plain.data()),
+                                   reinterpret_cast<const unsigned char *>(sealed.constData()),
+                                   size_t(sealed.size()), reinterpret_cast<const unsigned char *>(nonce.constData()),
+                                   reinterpret_cast<const unsigned char *>(key.constData()))
+        != 0)
+        fail(QStringLiteral("参数块无法用本用户的密钥打开"));
+    return QString::fromUtf8(plain);
+}
+
+} // namespace qv::suite
