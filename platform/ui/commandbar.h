@@ -23,6 +23,8 @@ class QMainWindow;
 class QMenu;
 class QToolBar;
 class QWidget;
+Q_MOC_INCLUDE(<QMainWindow>)
+Q_MOC_INCLUDE(<QToolBar>)
 
 namespace qv::platform {
 
@@ -89,7 +91,7 @@ public:
     // Pictures are paths relative to the layout file, resources or data texts. ComError 53 for a
     // missing file, 5 for data that is not a layout (the bar is then left unchanged).
     Q_INVOKABLE void loadLayout(const QString &path);
-    void loadLayoutData(const QByteArray &json, const QString &baseDirectory = QString());
+    Q_INVOKABLE void loadLayoutData(const QByteArray &json, const QString &baseDirectory = QString());
     Q_INVOKABLE QByteArray saveLayout() const;
 
     // ---- look ----
@@ -112,9 +114,9 @@ public:
 
     // ---- events ----
     // Fires the click event for a tool, as a click on it does.
-    void fireClick(Tool *tool);
+    Q_INVOKABLE void fireClick(qv::platform::Tool *tool);
     // Fires the band event, as opening the band's menu does.
-    void fireBandOpening(Band *band);
+    Q_INVOKABLE void fireBandOpening(qv::platform::Band *band);
 
     // ---- keys (virtual-key code and shift bits 1 Shift, 2 Ctrl, 4 Alt) ----
     // A key going down: the shortcut of a visible, enabled tool of any band fires that tool's
@@ -125,18 +127,18 @@ public:
     // letter opens that menu unless its key-down already did. True when the key was used.
     Q_INVOKABLE bool processKeyUp(int &keyCode, int &shift);
     // The tool whose shortcut is this key, null when none.
-    Tool *shortcutTool(int keyCode, int shift) const;
+    Q_INVOKABLE qv::platform::Tool *shortcutTool(int keyCode, int shift) const;
     // Whether the menu bar is open for the keyboard (a menu of it shown).
-    bool isMenuBarActive() const;
+    Q_INVOKABLE bool isMenuBarActive() const;
 
     // ---- drawing ----
     // Draws the menu-bar bands into the window's menu bar and the plain toolbars into toolbars
     // of the window. One window at a time; null detaches.
-    void attach(QMainWindow *window);
+    Q_INVOKABLE void attach(QMainWindow *window);
     QMainWindow *window() const;
     // A toolbar showing the plain toolbar bands, for a window that shows its own bar (owned by
     // parent; kept up to date like the window's toolbars).
-    QToolBar *createToolBarWidget(QWidget *parent = nullptr);
+    Q_INVOKABLE QToolBar *createToolBarWidget(QWidget *parent = nullptr);
     // The menu drawn for a band in the attached window's menu bar (null when none).
     QMenu *menuOfBand(const QString &bandName) const;
     // The toolbar drawn for a band in the attached window (null when none).

@@ -76,10 +76,29 @@ CommandBarView::CommandBarView(CommandBar *bar) : m_bar(bar) {}
 
 CommandBarView::~CommandBarView()
 {
-    detachWindow();
-    for (const QPointer<QToolBar> &tb : std::as_const(m_ownToolBars)) {
+    // The bar may be going down with its window (a child of it): touch neither the window nor its
+    // menu bar; what the bar put into them goes once control returns to the event loop (or with
+    // the window, whichever comes first).
+    for (const QPointer<QAction> &a : std::as_const(m_menuBarActions)) {
+        if (!a)
+            continue;
+        if (QMenu *menu = a->menu(); menu && menu->menuAction() == a)
+            menu->deleteLater();
+        else
+            a->deleteLater();
+    }
+    for (const QPointer<QToolBar> &tb : std::as_const(m_windowToolBars)) {
         if (tb)
-            discardActions(tb);
+            tb->deleteLater();
+    }
+    for (const QPointer<QToolBar> &tb : std::as_const(m_ownToolBars)) {
+        if (!tb)
+            continue;
+        for (QAction *a : tb->actions()) {
+            if (QMenu *menu = a->menu())
+                menu->deleteLater();
+            a->deleteLater();
+        }
     }
 }
 

@@ -83,9 +83,9 @@ public:
     Q_INVOKABLE void SetText(int col, int row, const QVariant &value);
     // The cell's value as text into value; False (and Empty) outside the grid.
     Q_INVOKABLE bool GetText(int col, int row, QVariant &value) const;
-    QString cellText(int col, int row) const;   // "" outside the grid
-    QVariant cellValue(int col, int row) const; // the value as written
-    QString displayedText(int col, int row) const; // as shown (number cells formatted)
+    Q_INVOKABLE QString cellText(int col, int row) const;   // "" outside the grid
+    Q_INVOKABLE QVariant cellValue(int col, int row) const; // the value as written
+    Q_INVOKABLE QString displayedText(int col, int row) const; // as shown (number cells formatted)
 
     // Sizes in the grid's unit (twips unless UnitType says otherwise). Row 0 is the column
     // header's height, column 0 the row header's width; -1 sets every row or column.
@@ -183,7 +183,7 @@ public:
     int activeCol() const;
 
     // The header text of the corner cell.
-    QString cornerText() const;
+    Q_INVOKABLE QString cornerText() const;
 
 signals:
     void Click(int col, int row);

@@ -1,11 +1,13 @@
 #include "platform/ui/tool.h"
 
+#include "platform/com/comerror.h"
 #include "platform/ui/band.h"
 #include "platform/ui/commandbar.h"
 
 #include <QBitmap>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPixmap>
 
 namespace qv::platform {
@@ -155,6 +157,30 @@ void Tool::setPicture(const QIcon &picture)
     m_picture = picture;
     m_pictureSource.clear();
     touch();
+}
+
+void Tool::setPictureVariant(const QVariant &picture)
+{
+    switch (picture.metaType().id()) {
+    case QMetaType::UnknownType:
+        setPicture(QIcon());
+        return;
+    case QMetaType::QIcon:
+        setPicture(picture.value<QIcon>());
+        return;
+    case QMetaType::QPixmap:
+        setPicture(QIcon(picture.value<QPixmap>()));
+        return;
+    case QMetaType::QImage:
+        setPicture(QIcon(QPixmap::fromImage(picture.value<QImage>())));
+        return;
+    case QMetaType::QString:
+        setPictureSource(picture.toString());
+        return;
+    default:
+        raiseError(err::TypeMismatch, QStringLiteral("QvMain.CommandBar"),
+                   QStringLiteral("类型不匹配 (Picture: %1)").arg(QString::fromLatin1(picture.typeName())));
+    }
 }
 
 void Tool::setPictureSource(const QString &source)

@@ -7,6 +7,7 @@
 #include <QKeySequence>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 namespace qv::platform {
 
@@ -23,7 +24,8 @@ class Tool : public QObject
     Q_PROPERTY(bool Checked READ checked WRITE setChecked)
     Q_PROPERTY(qint32 Tag READ tag WRITE setTag)
     Q_PROPERTY(QString ParameterText READ parameterText WRITE setParameterText)
-    Q_PROPERTY(QIcon Picture READ picture WRITE setPicture)
+    // Reads as a QIcon; takes a QIcon, QPixmap, QImage, or a text as pictureSource takes it.
+    Q_PROPERTY(QVariant Picture READ pictureVariant WRITE setPictureVariant)
     Q_PROPERTY(bool BeginGroup READ beginGroup WRITE setBeginGroup)
     Q_PROPERTY(QString Category READ category WRITE setCategory)
     // Name of the band this tool opens (a menu title opening its menu); empty for a command.
@@ -71,6 +73,9 @@ public:
     void setParameterText(const QString &text);
     QIcon picture() const;
     void setPicture(const QIcon &picture);
+    QVariant pictureVariant() const { return QVariant::fromValue(picture()); }
+    // ComError 13 for a value that is no picture.
+    void setPictureVariant(const QVariant &picture);
     // Where the picture was read from: a file or resource path, or a "data:image/png;base64,"
     // text; empty for a picture set in code. Setting it loads the picture when it is needed.
     QString pictureSource() const { return m_pictureSource; }

@@ -8,6 +8,7 @@
 #include "platform/ui/commandbar.h"
 #include "platform/ui/keycodes.h"
 
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -127,7 +128,9 @@ private slots:
         QCOMPARE_COMERROR(band->tool(1), 9);
         QCOMPARE_COMERROR(band->tool(-1), 9);
         QCOMPARE_COMERROR(band->removeTool(1), 9);
-        QCOMPARE_COMERROR(band->insertTool(3, new Tool), 9);
+        Tool spare;   // refused: stays the caller's
+        QCOMPARE_COMERROR(band->insertTool(3, &spare), 9);
+        QVERIFY(!spare.parent());
         QCOMPARE_COMERROR(band->insertTool(0, nullptr), 91);
         QCOMPARE_COMERROR(bar.band(1), 9);
         QCOMPARE_COMERROR(bar.removeBand(5), 9);
@@ -446,6 +449,39 @@ private slots:
         QFETCH(int, shift);
         QCOMPARE(keys::fromKeySequence(sequence), (keys::KeyState{keyCode, shift}));
         QCOMPARE(keys::toKeySequence(keyCode, shift), sequence);
+    }
+
+    void keyEventsToCodes_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("keyCode");
+        QTest::addColumn<int>("shift");
+        const int press = QEvent::KeyPress;
+        const int release = QEvent::KeyRelease;
+        QTest::newRow("Ctrl+C") << press << int(Qt::Key_C) << int(Qt::ControlModifier) << 67 << 2;
+        QTest::newRow("Ctrl+Shift+F1") << press << int(Qt::Key_F1) << int(Qt::ControlModifier | Qt::ShiftModifier) << 112 << 3;
+        QTest::newRow("F10") << press << int(Qt::Key_F10) << 0 << 121 << 0;
+        QTest::newRow("keypad plus") << press << int(Qt::Key_Plus) << int(Qt::KeypadModifier) << 107 << 0;
+        QTest::newRow("plus") << press << int(Qt::Key_Plus) << int(Qt::ShiftModifier) << 187 << 1;
+        QTest::newRow("shifted 1") << press << int(Qt::Key_Exclam) << int(Qt::ShiftModifier) << 49 << 1;
+        QTest::newRow("Alt pressed") << press << int(Qt::Key_Alt) << 0 << 18 << 4;
+        QTest::newRow("Alt released") << release << int(Qt::Key_Alt) << int(Qt::AltModifier) << 18 << 0;
+        QTest::newRow("Alt+S released") << release << int(Qt::Key_S) << int(Qt::AltModifier) << 83 << 4;
+        QTest::newRow("Alt+Backspace") << press << int(Qt::Key_Backspace) << int(Qt::AltModifier) << 8 << 4;
+        QTest::newRow("Shift+Delete") << press << int(Qt::Key_Delete) << int(Qt::ShiftModifier) << 46 << 1;
+        QTest::newRow("no code") << press << int(Qt::Key_VolumeUp) << 0 << 0 << 0;
+    }
+    void keyEventsToCodes()
+    {
+        QFETCH(int, type);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, keyCode);
+        QFETCH(int, shift);
+        const QKeyEvent event(QEvent::Type(type), key, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(keys::fromKeyEvent(&event), (keys::KeyState{keyCode, shift}));
     }
 
     void bandEventHandsOverTheBand()

@@ -1,5 +1,7 @@
 // The command bar drawn into a main window: menus with captions, separators and check marks,
 // the Window menu rebuilt as it opens, toolbars, clicks, and changes shown.
+#include "platform/com/comerror.h"
+#include "platform/com/dispatch.h"
 #include "platform/ui/commandbar.h"
 
 #include <QApplication>
@@ -236,6 +238,18 @@ private slots:
         Band *standard = f.bar.band(QStringLiteral("Standard"));
         for (Tool *t : standard->tools())
             t->setPicture(square(Qt::darkGreen));
+        // Late-bound callers hand pictures as they have them.
+        QPixmap red(16, 16);
+        red.fill(Qt::red);
+        dispatch::set(standard->tool(2), QStringLiteral("Picture"), red);
+        QCOMPARE(dispatch::get(standard->tool(2), QStringLiteral("Picture")).value<QIcon>().pixmap(16).toImage().pixelColor(3, 3),
+                 QColor(Qt::red));
+        try {
+            dispatch::set(standard->tool(2), QStringLiteral("Picture"), 5);
+            QFAIL("a number taken as a picture");
+        } catch (const ComError &e) {
+            QCOMPARE(e.number(), 13);
+        }
         f.bar.RecalcLayout();
         QToolBar *tb = f.bar.toolBarOfBand(QStringLiteral("Standard"));
         QVERIFY(tb);
@@ -303,6 +317,32 @@ private slots:
         QVERIFY(f.bar.processKeyDown(code, shift));
         QTRY_VERIFY(f.bar.menuOfBand(QStringLiteral("mnuHelp"))->isVisible());
         f.bar.menuOfBand(QStringLiteral("mnuHelp"))->hide();
+    }
+
+    void barAndWindowMayGoInEitherOrder()
+    {
+        // The bar as a child of its window, both going at once.
+        auto *window = new QMainWindow;
+        auto *bar = new CommandBar(window);
+        bar->loadLayout(fixture());
+        bar->attach(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        delete window;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // The bar alone: what it drew leaves the window.
+        QMainWindow kept;
+        auto *own = new CommandBar;
+        own->loadLayout(fixture());
+        own->attach(&kept);
+        QWidget holder;
+        own->createToolBarWidget(&holder);
+        delete own;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(kept.menuBar()->actions().isEmpty());
+        QVERIFY(!kept.findChild<QToolBar *>());
+        QVERIFY(holder.findChild<QToolBar *>()->actions().isEmpty());
     }
 
     void attachingAnotherWindowMovesTheBar()
