@@ -3,9 +3,11 @@
 #pragma once
 
 #include "platform/com/componentregistry.h"
+#include "platform/com/dispatch.h"
 #include "platform/settings/configroot.h"
 #include "platform/ui/messagepresenter.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
@@ -61,5 +63,31 @@ public:
 private:
     platform::PresenterScope m_scope;
 };
+
+// Removes this process's session from the shared-property store.
+inline void clearSession()
+{
+    platform::ComPtr store = platform::ComponentRegistry::instance().create(QStringLiteral("QAVPropsMgr.ShareProps"));
+    for (const char *name : {"UserName", "PropsString", "LogStatus", "AcctName", "AcctType", "Setuptype", "AcctID",
+                             "UUID", "IP", "MachineName", "QAVLogin", "SubID", "AcctClosed", "UsedInZoltRpt",
+                             "QVMainApp"})
+        platform::dispatch::call(store.get(), QStringLiteral("delproperty"),
+                                 {qint32(QCoreApplication::applicationPid()), QString::fromLatin1(name), QVariant()});
+}
+
+// Publishes a session as a login would.
+inline void publishSession(const QString &propsString, const QString &userName = QStringLiteral("管理员"),
+                           const QString &acctName = QStringLiteral("曜岚商贸演示账套"))
+{
+    platform::ComPtr store = platform::ComponentRegistry::instance().create(QStringLiteral("QAVPropsMgr.ShareProps"));
+    const qint32 pid = qint32(QCoreApplication::applicationPid());
+    const QList<QPair<QString, QVariant>> values{{"PropsString", propsString}, {"UserName", userName},
+                                                 {"AcctName", acctName},       {"AcctID", "1"},
+                                                 {"LogStatus", 2}};
+    for (const auto &[name, value] : values) {
+        QVariantList args{pid, name, value};
+        platform::dispatch::callByRef(store.get(), QStringLiteral("addproperty"), args);
+    }
+}
 
 } // namespace qv::test
