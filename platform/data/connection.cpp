@@ -1,0 +1,312 @@
+#include "platform/data/connection.h"
+
+#include "platform/com/comerror.h"
+#include "platform/data/dataerror.h"
+#include "platform/data/recordtable.h"
+#include "platform/data/sqlbatch.h"
+#include "platform/data/sqlitereader.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+#include <atomic>
+#include <optional>
+
+namespace qv::platform {
+
+namespace {
+
+constexpr int kNoTransaction = -2147168242;   // 0x8004D00E: no transaction is active
+constexpr int kOutOfMemory = 7;
+const QString kMemoryDatabase = QStringLiteral(":memory:");
+
+QString newConnectionName()
+{
+    static std::atomic<quint64> counter{0};
+    return QStringLiteral("qv.data.connection.%1").arg(++counter);
+}
+
+} // namespace
+
+Connection::Connection(QObject *parent) : QObject(parent) {}
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::setConnectionString(const QString &text)
+{
+    if (isOpen())
+        raiseError(dataerr::ObjectOpen, datasource::Connection, QStringLiteral("连接已打开，不能改变连接字符串"));
+    m_connectionString = text;
+}
+
+void Connection::requireOpen() const
+{
+    if (!isOpen())
+        raiseError(dataerr::ObjectClosed, datasource::Connection, QStringLiteral("连接已关闭，不允许此操作"));
+}
+
+QSqlDatabase Connection::database() const
+{
+    return isOpen() ? QSqlDatabase::database(m_name, false) : QSqlDatabase();
+}
+
+void Connection::open(const QString &connectionString, const QString &user, const QString &password, int options)
+{
+    Q_UNUSED(options);
+    if (isOpen())
+        raiseError(dataerr::ObjectOpen, datasource::Connection, QStringLiteral("连接已打开"));
+    if (!connectionString.isEmpty())
+        m_connectionString = connectionString;
+    m_options = parseConnectionString(m_connectionString);
+    const QString name = newConnectionName();
+    if (m_options.provider == ConnectionOptions::Provider::PostgreSQL)
+        openPostgres(name, user, password);
+    else
+        openSqlite(name);
+    m_name = name;
+    m_inTransaction = false;
+}
+
+// Removes the half-made connection and raises: a failed open leaves nothing behind.
+void Connection::failOpen(const QString &name, const ComError &error)
+{
+    if (QSqlDatabase::contains(name))
+        QSqlDatabase::removeDatabase(name);
+    throw error;
+}
+
+void Connection::openSqlite(const QString &name)
+{
+    const QString path = m_options.dataSource;
+    const bool inMemory = path == kMemoryDatabase;
+    QString databaseName = path;
+    if (!inMemory) {
+        const QFileInfo info(path);
+        if (!info.exists()) {
+            raiseError(dataerr::Unspecified, errorSource(), QStringLiteral("找不到数据库文件“%1”").arg(path));
+        }
+        if (!info.isFile())
+            raiseError(dataerr::Unspecified, errorSource(), QStringLiteral("“%1”不是数据库文件").arg(path));
+        // Opened read-write only: SQLite must never create a missing file in its place.
+        databaseName = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)
+            + QStringLiteral("?mode=rw");
+    }
+    std::optional<ComError> failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        if (!db.isValid()) {
+            failure = ComError(dataerr::ProviderNotFound, errorSource(),
+                               QStringLiteral("SQLite 数据库驱动不可用"));
+        } else {
+            db.setConnectOptions(inMemory ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000")
+                                          : QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+            db.setDatabaseName(databaseName);
+            if (!db.open()) {
+                failure = databaseError(errorSource(), db.lastError()).withAddedDescription(path);
+            } else {
+                // A file that is not a database opens without complaint; reading the catalogue tells.
+                QSqlQuery probe(db);
+                if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+                    failure = databaseError(errorSource(), probe.lastError()).withAddedDescription(path);
+                probe.finish();
+            }
+            if (failure)
+                db.close();
+        }
+    }
+    if (failure)
+        failOpen(name, *failure);
+}
+
+void Connection::openPostgres(const QString &name, const QString &user, const QString &password)
+{
+    std::optional<ComError> failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        if (!db.isValid()) {
+            failure = ComError(dataerr::ProviderNotFound, errorSource(),
+                               QStringLiteral("PostgreSQL 数据库驱动不可用"));
+        } else {
+            db.setHostName(m_options.host);
+            if (m_options.port > 0)
+                db.setPort(m_options.port);
+            db.setDatabaseName(m_options.database);
+            db.setUserName(user.isEmpty() ? m_options.user : user);
+            db.setPassword(password.isEmpty() ? m_options.password : password);
+            db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+            if (!db.open()) {
+                failure = databaseError(errorSource(), db.lastError())
+                              .withAddedDescription(m_options.host + QLatin1Char('/') + m_options.database);
+            }
+            if (failure)
+                db.close();
+        }
+    }
+    if (failure)
+        failOpen(name, *failure);
+}
+
+void Connection::close()
+{
+    if (!isOpen())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (m_inTransaction)
+            db.rollback();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+    m_name.clear();
+    m_inTransaction = false;
+}
+
+int Connection::beginTrans()
+{
+    requireOpen();
+    if (m_inTransaction)
+        raiseError(dataerr::Unspecified, errorSource(), QStringLiteral("已有活动的事务：事务不能嵌套"));
+    QSqlDatabase db = database();
+    if (!db.transaction())
+        throw databaseError(errorSource(), db.lastError(), QStringLiteral("BEGIN"));
+    m_inTransaction = true;
+    return 1;
+}
+
+void Connection::commitTrans()
+{
+    requireOpen();
+    if (!m_inTransaction)
+        raiseError(kNoTransaction, errorSource(), QStringLiteral("没有活动的事务"));
+    QSqlDatabase db = database();
+    if (!db.commit())
+        throw databaseError(errorSource(), db.lastError(), QStringLiteral("COMMIT"));
+    m_inTransaction = false;
+}
+
+void Connection::rollbackTrans()
+{
+    requireOpen();
+    if (!m_inTransaction)
+        raiseError(kNoTransaction, errorSource(), QStringLiteral("没有活动的事务"));
+    m_inTransaction = false;
+    QSqlDatabase db = database();
+    if (!db.rollback())
+        throw databaseError(errorSource(), db.lastError(), QStringLiteral("ROLLBACK"));
+}
+
+std::shared_ptr<Internal::RecordTable> Connection::runStatement(const QString &statement,
+                                                                const QVariantList &parameters, bool bind,
+                                                                QString *createdTempTable)
+{
+    const Internal::TranslatedStatement translated = Internal::translateStatement(statement, dialect());
+    if (translated.skip)
+        return {};
+    const QSqlDatabase db = database();
+    if (dialect() == Dialect::SQLite && Internal::canRunSqliteDirectly(db)) {
+        auto table = Internal::runSqliteStatement(db, translated.text, bind ? &parameters : nullptr, errorSource(),
+                                                  statement);
+        if (!translated.createdTempTable.isEmpty())
+            *createdTempTable = translated.createdTempTable;
+        return table;
+    }
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    bool ok;
+    if (bind) {
+        ok = query.prepare(translated.text);
+        if (ok) {
+            for (const QVariant &value : parameters)
+                query.addBindValue(value);
+            ok = query.exec();
+        }
+    } else {
+        ok = query.exec(translated.text);
+    }
+    if (!ok)
+        throw databaseError(errorSource(), query.lastError(), statement);
+    if (!translated.createdTempTable.isEmpty())
+        *createdTempTable = translated.createdTempTable;
+    std::shared_ptr<Internal::RecordTable> table;
+    if (query.isSelect())
+        table = Internal::RecordTable::load(query);
+    query.finish();
+    return table;
+}
+
+std::shared_ptr<Internal::RecordTable> Connection::runBatch(const QString &batch)
+{
+    requireOpen();
+    const QStringList statements = Internal::splitBatch(batch);
+    std::shared_ptr<Internal::RecordTable> last;
+    QStringList created;
+    auto dropCreated = [this, &created] {
+        QSqlDatabase db = database();
+        for (const QString &table : std::as_const(created)) {
+            QSqlQuery drop(db);
+            drop.exec(QStringLiteral("DROP TABLE IF EXISTS ") + table); // best effort: the batch failed already
+        }
+    };
+    try {
+        for (const QString &statement : statements) {
+            QString temp;
+            auto table = runStatement(statement, {}, false, &temp);
+            if (!temp.isEmpty())
+                created.append(temp);
+            if (table)
+                last = std::move(table);
+        }
+    } catch (const ComError &) {
+        last.reset();
+        dropCreated();
+        throw;
+    } catch (const std::bad_alloc &) {
+        last.reset();
+        dropCreated();
+        raiseError(kOutOfMemory, errorSource(), QStringLiteral("内存不足，无法读取查询结果"));
+    }
+    return last;
+}
+
+RecordsetPtr Connection::execute(const QString &batch)
+{
+    auto table = runBatch(batch);
+    RecordsetPtr rs(new Recordset, [](Recordset *r) { r->deleteLater(); });
+    rs->attach(std::move(table), batch, this);
+    return rs;
+}
+
+RecordsetPtr Connection::execute(const QString &statement, const QVariantList &parameters)
+{
+    requireOpen();
+    const QStringList statements = Internal::splitBatch(statement);
+    if (statements.size() != 1) {
+        raiseError(dataerr::InvalidArgument, datasource::Connection,
+                   QStringLiteral("带参数的命令只能是一条语句 [%1]").arg(statementStart(statement)));
+    }
+    std::shared_ptr<Internal::RecordTable> table;
+    QString temp;
+    try {
+        table = runStatement(statements.first(), parameters, true, &temp);
+    } catch (const std::bad_alloc &) {
+        raiseError(kOutOfMemory, errorSource(), QStringLiteral("内存不足，无法读取查询结果"));
+    }
+    RecordsetPtr rs(new Recordset, [](Recordset *r) { r->deleteLater(); });
+    rs->attach(std::move(table), statement, this);
+    return rs;
+}
+
+QObject *Connection::Execute(const QString &commandText)
+{
+    auto table = runBatch(commandText);
+    auto *rs = new Recordset;
+    rs->attach(std::move(table), commandText, this);
+    return rs;
+}
+
+} // namespace qv::platform

@@ -1,0 +1,147 @@
+#include "platform/data/connectionstring.h"
+
+#include "platform/data/dataerror.h"
+
+namespace qv::platform {
+
+namespace {
+
+[[noreturn]] void raiseMalformed(const QString &detail)
+{
+    raiseError(dataerr::InvalidArgument, datasource::Connection,
+               QStringLiteral("连接字符串格式不正确：%1").arg(detail));
+}
+
+QString normalizedKey(const QString &key)
+{
+    return key.simplified().toLower();
+}
+
+QString firstOf(const QHash<QString, QString> &items, std::initializer_list<const char *> keys)
+{
+    for (const char *key : keys) {
+        const auto it = items.constFind(QLatin1String(key));
+        if (it != items.constEnd())
+            return it.value();
+    }
+    return {};
+}
+
+} // namespace
+
+QString ConnectionOptions::errorSource() const
+{
+    switch (provider) {
+    case Provider::Jet:
+        return QStringLiteral("Microsoft JET Database Engine");
+    case Provider::PostgreSQL:
+        return QStringLiteral("Microsoft OLE DB Provider for PostgreSQL");
+    case Provider::SQLite:
+        break;
+    }
+    return QStringLiteral("Microsoft OLE DB Provider for SQLite");
+}
+
+QHash<QString, QString> parseConnectionItems(const QString &text)
+{
+    QHash<QString, QString> items;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        // Key: up to '='; an item without one is malformed unless it is blank.
+        const qsizetype keyStart = i;
+        while (i < n && text.at(i) != QLatin1Char('=') && text.at(i) != QLatin1Char(';'))
+            ++i;
+        const QString key = normalizedKey(text.mid(keyStart, i - keyStart));
+        if (i >= n || text.at(i) == QLatin1Char(';')) {
+            if (!key.isEmpty())
+                raiseMalformed(QStringLiteral("“%1”缺少等号").arg(key));
+            ++i;
+            continue;
+        }
+        if (key.isEmpty())
+            raiseMalformed(QStringLiteral("等号前缺少名称"));
+        ++i; // '='
+        while (i < n && text.at(i).isSpace())
+            ++i;
+        QString value;
+        if (i < n && (text.at(i) == QLatin1Char('"') || text.at(i) == QLatin1Char('\''))) {
+            const QChar quote = text.at(i++);
+            bool closed = false;
+            while (i < n) {
+                if (text.at(i) == quote) {
+                    if (i + 1 < n && text.at(i + 1) == quote) {
+                        value += quote;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                value += text.at(i++);
+            }
+            if (!closed)
+                raiseMalformed(QStringLiteral("“%1”的值缺少结束引号").arg(key));
+            while (i < n && text.at(i).isSpace())
+                ++i;
+            if (i < n && text.at(i) != QLatin1Char(';'))
+                raiseMalformed(QStringLiteral("“%1”的值在引号后还有字符").arg(key));
+        } else {
+            const qsizetype valueStart = i;
+            while (i < n && text.at(i) != QLatin1Char(';'))
+                ++i;
+            value = text.mid(valueStart, i - valueStart).trimmed();
+        }
+        ++i; // ';'
+        items.insert(key, value);
+    }
+    return items;
+}
+
+ConnectionOptions parseConnectionString(const QString &text)
+{
+    const QHash<QString, QString> items = parseConnectionItems(text);
+    ConnectionOptions options;
+    options.providerName = items.value(QStringLiteral("provider")).trimmed();
+    const QString provider = options.providerName.toLower();
+    if (provider.isEmpty()) {
+        raiseError(dataerr::ProviderNotFound, datasource::Connection,
+                   QStringLiteral("连接字符串没有指定提供程序 (Provider)"));
+    }
+    if (provider == QLatin1String("sqlite") || provider == QLatin1String("sqlite3")) {
+        options.provider = ConnectionOptions::Provider::SQLite;
+    } else if (provider.startsWith(QLatin1String("microsoft.jet.oledb"))
+               || provider.startsWith(QLatin1String("microsoft.ace.oledb"))) {
+        options.provider = ConnectionOptions::Provider::Jet;
+    } else if (provider == QLatin1String("postgresql") || provider == QLatin1String("postgres")
+               || provider == QLatin1String("pgsql")) {
+        options.provider = ConnectionOptions::Provider::PostgreSQL;
+    } else {
+        raiseError(dataerr::ProviderNotFound, datasource::Connection,
+                   QStringLiteral("找不到提供程序“%1”").arg(options.providerName));
+    }
+
+    if (options.provider == ConnectionOptions::Provider::PostgreSQL) {
+        options.host = firstOf(items, {"host", "server", "data source"});
+        options.database = firstOf(items, {"database", "initial catalog", "dbname"});
+        options.user = firstOf(items, {"user id", "uid", "user", "user name", "username"});
+        options.password = firstOf(items, {"password", "pwd"});
+        const QString port = firstOf(items, {"port"});
+        if (!port.isEmpty()) {
+            bool ok = false;
+            options.port = port.toInt(&ok);
+            if (!ok || options.port <= 0 || options.port > 65535)
+                raiseMalformed(QStringLiteral("端口“%1”无效").arg(port));
+        }
+        if (options.database.isEmpty())
+            raiseMalformed(QStringLiteral("没有指定数据库 (Database)"));
+    } else {
+        options.dataSource = firstOf(items, {"data source", "datasource", "dbq"});
+        if (options.dataSource.isEmpty())
+            raiseMalformed(QStringLiteral("没有指定数据文件 (Data Source)"));
+    }
+    return options;
+}
+
+} // namespace qv::platform

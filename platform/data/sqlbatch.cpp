@@ -1,0 +1,255 @@
+#include "platform/data/sqlbatch.h"
+
+#include <optional>
+#include <vector>
+
+namespace qv::platform::Internal {
+
+namespace {
+
+enum class TokenKind { Space, Comment, Word, TempName, Text, QuotedName, Punct };
+
+struct Token
+{
+    TokenKind kind;
+    qsizetype start;
+    qsizetype length;
+};
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('@');
+}
+
+bool isWordStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('@');
+}
+
+// Ends a quoted run that starts at i (the opening character) and closes with `close`, where a doubled
+// closing character stands for itself. An unclosed run ends with the text.
+qsizetype quotedEnd(QStringView text, qsizetype i, QChar close)
+{
+    const qsizetype n = text.size();
+    ++i;
+    while (i < n) {
+        if (text[i] == close) {
+            if (i + 1 < n && text[i + 1] == close) {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return n;
+}
+
+std::vector<Token> lex(QStringView text)
+{
+    std::vector<Token> tokens;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text[i];
+        const qsizetype start = i;
+        TokenKind kind;
+        if (c.isSpace()) {
+            while (i < n && text[i].isSpace())
+                ++i;
+            kind = TokenKind::Space;
+        } else if (c == QLatin1Char('-') && i + 1 < n && text[i + 1] == QLatin1Char('-')) {
+            while (i < n && text[i] != QLatin1Char('\n'))
+                ++i;
+            kind = TokenKind::Comment;
+        } else if (c == QLatin1Char('/') && i + 1 < n && text[i + 1] == QLatin1Char('*')) {
+            i += 2;
+            while (i < n && !(text[i] == QLatin1Char('*') && i + 1 < n && text[i + 1] == QLatin1Char('/')))
+                ++i;
+            i = qMin(n, i + 2);
+            kind = TokenKind::Comment;
+        } else if (c == QLatin1Char('\'')) {
+            i = quotedEnd(text, i, QLatin1Char('\''));
+            kind = TokenKind::Text;
+        } else if (c == QLatin1Char('"')) {
+            i = quotedEnd(text, i, QLatin1Char('"'));
+            kind = TokenKind::QuotedName;
+        } else if (c == QLatin1Char('[')) {
+            i = quotedEnd(text, i, QLatin1Char(']'));
+            kind = TokenKind::QuotedName;
+        } else if (c == QLatin1Char('`')) {
+            i = quotedEnd(text, i, QLatin1Char('`'));
+            kind = TokenKind::QuotedName;
+        } else if (c == QLatin1Char('#')) {
+            qsizetype j = i + 1;
+            if (j < n && text[j] == QLatin1Char('#'))
+                ++j;
+            if (j < n && isWordStart(text[j])) {
+                i = j;
+                while (i < n && (isWordChar(text[i]) || text[i] == QLatin1Char('#')))
+                    ++i;
+                kind = TokenKind::TempName;
+            } else {
+                ++i;
+                kind = TokenKind::Punct;
+            }
+        } else if (isWordChar(c)) {
+            while (i < n && isWordChar(text[i]))
+                ++i;
+            kind = TokenKind::Word;
+        } else {
+            ++i;
+            kind = TokenKind::Punct;
+        }
+        tokens.push_back({kind, start, i - start});
+    }
+    return tokens;
+}
+
+bool significant(const Token &t)
+{
+    return t.kind != TokenKind::Space && t.kind != TokenKind::Comment;
+}
+
+bool isWord(QStringView text, const Token &t, QLatin1String word)
+{
+    return t.kind == TokenKind::Word && text.mid(t.start, t.length).compare(word, Qt::CaseInsensitive) == 0;
+}
+
+bool isPunct(QStringView text, const Token &t, char c)
+{
+    return t.kind == TokenKind::Punct && text[t.start] == QLatin1Char(c);
+}
+
+// The unquoted text of a name token.
+QString nameText(QStringView text, const Token &t)
+{
+    const QStringView raw = text.mid(t.start, t.length);
+    if (t.kind == TokenKind::QuotedName && raw.size() >= 2)
+        return raw.mid(1, raw.size() - 2).toString();
+    return raw.toString();
+}
+
+bool isTempNameToken(QStringView text, const Token &t)
+{
+    if (t.kind == TokenKind::TempName)
+        return true;
+    return t.kind == TokenKind::QuotedName && nameText(text, t).startsWith(QLatin1Char('#'));
+}
+
+bool isNameToken(const Token &t)
+{
+    return t.kind == TokenKind::Word || t.kind == TokenKind::TempName || t.kind == TokenKind::QuotedName;
+}
+
+QString quotedTempName(QStringView text, const Token &t)
+{
+    QString name = nameText(text, t);
+    name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+} // namespace
+
+QStringList splitBatch(const QString &batch)
+{
+    QStringList statements;
+    const std::vector<Token> tokens = lex(batch);
+    qsizetype start = 0;
+    bool hasContent = false;
+    auto flush = [&](qsizetype end) {
+        if (hasContent)
+            statements.append(batch.mid(start, end - start).trimmed());
+        hasContent = false;
+    };
+    for (const Token &t : tokens) {
+        if (isPunct(batch, t, ';')) {
+            flush(t.start);
+            start = t.start + 1;
+        } else if (significant(t)) {
+            hasContent = true;
+        }
+    }
+    flush(batch.size());
+    return statements;
+}
+
+TranslatedStatement translateStatement(const QString &statement, Dialect dialect)
+{
+    Q_UNUSED(dialect); // both dialects take the same forms
+    TranslatedStatement result;
+    const QStringView text(statement);
+    const std::vector<Token> tokens = lex(text);
+    std::vector<qsizetype> sig; // indexes of the significant tokens
+    for (qsizetype i = 0; i < qsizetype(tokens.size()); ++i) {
+        if (significant(tokens[i]))
+            sig.push_back(i);
+    }
+    auto sigToken = [&](qsizetype k) -> const Token & { return tokens[sig[k]]; };
+    const qsizetype sigCount = qsizetype(sig.size());
+
+    if (sigCount >= 2 && isWord(text, sigToken(0), QLatin1String("set"))
+        && isWord(text, sigToken(1), QLatin1String("nocount"))) {
+        result.skip = true;
+        return result;
+    }
+
+    // Token replacements: index -> text; a token mapped to an empty text is removed.
+    std::vector<std::optional<QString>> replace(tokens.size());
+    QString prefix;
+
+    if (sigCount >= 3 && isWord(text, sigToken(0), QLatin1String("create"))
+        && isWord(text, sigToken(1), QLatin1String("table")) && isTempNameToken(text, sigToken(2))) {
+        replace[sig[1]] = QStringLiteral("TEMP TABLE");
+        result.createdTempTable = quotedTempName(text, sigToken(2));
+        replace[sig[2]] = result.createdTempTable;
+    } else if (sigCount >= 4 && isWord(text, sigToken(0), QLatin1String("select"))) {
+        int depth = 0;
+        for (qsizetype k = 1; k + 1 < sigCount; ++k) {
+            const Token &t = sigToken(k);
+            if (isPunct(text, t, '('))
+                ++depth;
+            else if (isPunct(text, t, ')'))
+                --depth;
+            else if (depth == 0 && isWord(text, t, QLatin1String("into")) && isNameToken(sigToken(k + 1))) {
+                // The target name: one name, or a dotted one (owner.table).
+                qsizetype last = k + 1;
+                while (last + 2 < sigCount && isPunct(text, sigToken(last + 1), '.')
+                       && isNameToken(sigToken(last + 2)))
+                    last += 2;
+                const Token &nameToken = sigToken(last);
+                QString target;
+                if (isTempNameToken(text, nameToken)) {
+                    result.createdTempTable = quotedTempName(text, nameToken);
+                    target = QStringLiteral("TEMP TABLE ") + result.createdTempTable;
+                } else {
+                    const qsizetype from = sigToken(k + 1).start;
+                    target = QStringLiteral("TABLE ") + statement.mid(from, nameToken.start + nameToken.length - from);
+                }
+                prefix = QStringLiteral("CREATE ") + target + QStringLiteral(" AS ");
+                for (qsizetype m = sig[k]; m <= sig[last]; ++m)
+                    replace[m] = QString();
+                // Also the blank after the name, so the statement keeps one.
+                if (sig[last] + 1 < qsizetype(tokens.size()) && tokens[sig[last] + 1].kind == TokenKind::Space)
+                    replace[sig[last] + 1] = QString();
+                break;
+            }
+        }
+    }
+
+    QString out = prefix;
+    out.reserve(prefix.size() + statement.size() + 16);
+    for (qsizetype i = 0; i < qsizetype(tokens.size()); ++i) {
+        const Token &t = tokens[i];
+        if (replace[i])
+            out += *replace[i];
+        else if (t.kind == TokenKind::TempName)
+            out += quotedTempName(text, t);
+        else
+            out += text.mid(t.start, t.length);
+    }
+    result.text = out;
+    return result;
+}
+
+} // namespace qv::platform::Internal

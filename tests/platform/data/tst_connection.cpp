@@ -1,0 +1,328 @@
+// Connections from ADO-style connection strings, batches with temp tables, transactions and errors,
+// on real SQLite files.
+#include "platform/com/comerror.h"
+#include "platform/com/comptr.h"
+#include "platform/com/dispatch.h"
+#include "platform/data/connection.h"
+#include "platform/data/dataerror.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qv::platform;
+
+namespace {
+
+// A database file made with QtSql directly, independent of the code under test.
+void makeDatabase(const QString &path, const QStringList &statements)
+{
+    const QString name = QStringLiteral("fixture");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        for (const QString &statement : statements)
+            QVERIFY2(q.exec(statement), qPrintable(statement));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+template <typename F>
+ComError expectError(F &&f)
+{
+    try {
+        f();
+    } catch (const ComError &e) {
+        return e;
+    }
+    return ComError(0, QString(), QStringLiteral("no error raised"));
+}
+
+QList<int> ids(const RecordsetPtr &rs, const QString &field = QStringLiteral("FID"))
+{
+    QList<int> result;
+    for (; !rs->isEof(); rs->moveNext())
+        result.append(rs->value(field).toInt());
+    return result;
+}
+
+} // namespace
+
+class TestConnection : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_file;
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_file = m_dir.filePath(QStringLiteral("账套 a;b.db"));
+        QFile::remove(m_file);
+        makeDatabase(m_file, {QStringLiteral("create table t_Item (FID integer, FName text)"),
+                              QStringLiteral("insert into t_Item values (1, '打印纸'), (2, '碳粉盒'), (3, 'pen')")});
+    }
+
+    void opensConnectionStrings_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("sqlite") << "Provider=SQLite;Data Source='%1'";
+        QTest::newRow("keys ignore case, extra items") << "provider=sqlite;DATA SOURCE=\"%1\";Initial Catalog=AIS20240101";
+        QTest::newRow("jet local data file") << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"%1\";Persist Security Info=False";
+        QTest::newRow("blanks around") << " Provider = SQLite ; Data Source = '%1' ; ";
+    }
+    void opensConnectionStrings()
+    {
+        QFETCH(QString, pattern);
+        Connection conn;
+        conn.open(pattern.arg(m_file), QString(), QString(), -1);
+        QCOMPARE(conn.state(), 1);
+        const RecordsetPtr rs = conn.execute(QStringLiteral("select FName from t_Item where FID = 1"));
+        QCOMPARE(rs->value(0).toString(), QStringLiteral("打印纸"));
+    }
+
+    void refusesBadConnections_data()
+    {
+        QTest::addColumn<QString>("pattern");   // %1: the good file, %2: the test directory
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("text");
+        const QString sqlite = QStringLiteral("Microsoft OLE DB Provider for SQLite");
+        QTest::newRow("no provider") << "Data Source='%1'" << dataerr::ProviderNotFound
+                                     << QStringLiteral("QvMain.Connection") << "Provider";
+        QTest::newRow("unknown provider") << "Provider=SQLOLEDB.1;Data Source='%1'" << dataerr::ProviderNotFound
+                                          << QStringLiteral("QvMain.Connection") << "SQLOLEDB.1";
+        QTest::newRow("missing file") << "Provider=SQLite;Data Source='%2/missing.db'" << dataerr::Unspecified
+                                      << sqlite << "missing.db";
+        QTest::newRow("missing jet file") << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source='%2/QAV_Zolt.dat'"
+                                          << dataerr::Unspecified << QStringLiteral("Microsoft JET Database Engine")
+                                          << "QAV_Zolt.dat";
+        QTest::newRow("corrupt file") << "Provider=SQLite;Data Source='%2/corrupt.db'" << 26 << sqlite
+                                      << "not a database";
+        QTest::newRow("directory") << "Provider=SQLite;Data Source='%2'" << dataerr::Unspecified << sqlite << "";
+        QTest::newRow("no data source") << "Provider=SQLite" << dataerr::InvalidArgument
+                                        << QStringLiteral("QvMain.Connection") << "Data Source";
+        QTest::newRow("item without value") << "Provider=SQLite;Data Source" << dataerr::InvalidArgument
+                                            << QStringLiteral("QvMain.Connection") << "data source";
+        QTest::newRow("unclosed quote") << "Provider=SQLite;Data Source='%1" << dataerr::InvalidArgument
+                                        << QStringLiteral("QvMain.Connection") << "引号";
+    }
+    void refusesBadConnections()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(int, number);
+        QFETCH(QString, source);
+        QFETCH(QString, text);
+        QFile corrupt(m_dir.filePath(QStringLiteral("corrupt.db")));
+        QVERIFY(corrupt.open(QIODevice::WriteOnly));
+        corrupt.write(QByteArray(4096, 'x'));
+        corrupt.close();
+        const QStringList before = QSqlDatabase::connectionNames();
+
+        Connection conn;
+        QString connectionString = pattern;
+        connectionString.replace(QStringLiteral("%1"), m_file).replace(QStringLiteral("%2"), m_dir.path());
+        const ComError e = expectError([&] { conn.open(connectionString); });
+        QCOMPARE(e.number(), number);
+        QCOMPARE(e.source(), source);
+        QVERIFY2(e.description().contains(text, Qt::CaseInsensitive), qPrintable(e.description()));
+        QCOMPARE(conn.state(), 0);
+        QCOMPARE(QSqlDatabase::connectionNames(), before);            // nothing half-open left
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("missing.db"))));   // nothing created
+
+        // The same object opens a good string afterwards.
+        conn.open(QStringLiteral("Provider=SQLite;Data Source='%1'").arg(m_file));
+        QCOMPARE(conn.state(), 1);
+    }
+
+    void postgresStringIsParsedAndAFailedOpenLeavesNothing()
+    {
+        const ConnectionOptions o = parseConnectionString(QStringLiteral(
+            "Provider=PostgreSQL;Host=127.0.0.1;Port=1;Database=acct;User ID=qv;Password=\"p;w\"\"d\""));
+        QCOMPARE(o.dialect(), Dialect::PostgreSQL);
+        QCOMPARE(o.host, QStringLiteral("127.0.0.1"));
+        QCOMPARE(o.port, 1);
+        QCOMPARE(o.database, QStringLiteral("acct"));
+        QCOMPARE(o.user, QStringLiteral("qv"));
+        QCOMPARE(o.password, QStringLiteral("p;w\"d"));
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+            QSKIP("no PostgreSQL driver");
+        const QStringList before = QSqlDatabase::connectionNames();
+        Connection conn;
+        const ComError e = expectError([&] {
+            conn.open(QStringLiteral("Provider=PostgreSQL;Host=127.0.0.1;Port=1;Database=acct;User ID=qv;Password=secret"));
+        });
+        QVERIFY(e.number() != 0);
+        QCOMPARE(e.source(), QStringLiteral("Microsoft OLE DB Provider for PostgreSQL"));
+        QVERIFY(!e.description().contains(QStringLiteral("secret")));
+        QCOMPARE(conn.state(), 0);
+        QCOMPARE(QSqlDatabase::connectionNames(), before);
+    }
+
+    void eachConnectionHasItsOwnSessionAndClosesCleanly()
+    {
+        const QStringList before = QSqlDatabase::connectionNames();
+        const QString cs = QStringLiteral("Provider=SQLite;Data Source='%1'").arg(m_file);
+        Connection a, b;
+        a.open(cs);
+        b.open(cs);
+        QCOMPARE(QSqlDatabase::connectionNames().size(), before.size() + 2);
+        // A temp table of one session is not seen by the other.
+        a.execute(QStringLiteral("create table #Mine (x int); insert into #Mine values (7)"));
+        QCOMPARE(a.execute(QStringLiteral("select x from #Mine"))->value(0).toInt(), 7);
+        const ComError e = expectError([&] { b.execute(QStringLiteral("select x from #Mine")); });
+        QVERIFY2(e.description().contains(QStringLiteral("no such table")), qPrintable(e.description()));
+
+        a.close();
+        a.close(); // closing twice is harmless
+        QCOMPARE(a.state(), 0);
+        QCOMPARE(QSqlDatabase::connectionNames().size(), before.size() + 1);
+        QCOMPARE(expectError([&] { a.execute(QStringLiteral("select 1")); }).number(), dataerr::ObjectClosed);
+        QCOMPARE(expectError([&] { b.open(cs); }).number(), dataerr::ObjectOpen);
+        // Record sets outlive their connection: the rows are in memory.
+        RecordsetPtr rs = b.execute(QStringLiteral("select FID from t_Item order by FID"));
+        b.close();
+        QCOMPARE(ids(rs), (QList<int>{1, 2, 3}));
+        QCOMPARE(QSqlDatabase::connectionNames(), before);
+    }
+
+    void batchRunsTempTablesAndReturnsTheLastSelect()
+    {
+        Connection conn;
+        conn.open(QStringLiteral("Provider=SQLite;Data Source='%1'").arg(m_file));
+        const QString batch = QStringLiteral(
+            "Set Nocount on\r\n;"
+            " Create Table #TempInventory(\r\n [FItemID] [int] NOT NULL ,\r\n [FQty] [decimal](28, 10) NOT NULL\r\n );"
+            " Insert Into #TempInventory Select FID, FID * 10 From t_Item;\r\n"
+            " Insert Into #TempInventory Select FID, 1 From t_Item Where FID = 3;\r\n"
+            " select FItemID, sum(FQty) as sumQty from #TempInventory group by FItemID order by sum(FQty) desc;\r\n"
+            " select count(*) as n from #TempInventory;\r\n"
+            " Drop Table #TempInventory;\r\n"
+            " Set Nocount off");
+        RecordsetPtr rs = conn.execute(batch);
+        QCOMPARE(rs->state(), 1);
+        QCOMPARE(rs->fieldNames(), QStringList{QStringLiteral("n")});
+        QCOMPARE(rs->value(QStringLiteral("N")).toInt(), 4);
+        QCOMPARE(rs->source(), batch);
+        // The batch dropped its table; running it again works.
+        QCOMPARE(conn.execute(batch)->value(0).toInt(), 4);
+
+        // SELECT ... INTO #t, then the rows of the last select.
+        rs = conn.execute(QStringLiteral("select FID, FName into #Copy from t_Item where FID > 1;"
+                                         " select * from #Copy order by FID desc; drop table #Copy"));
+        QCOMPARE(ids(rs), (QList<int>{3, 2}));
+    }
+
+    void quotesAndCommentsMayHoldSemicolons()
+    {
+        Connection conn;
+        conn.open(QStringLiteral("Provider=SQLite;Data Source='%1'").arg(m_file));
+        conn.execute(QStringLiteral(
+            "insert into t_Item values (10, 'a;b -- c'); -- a comment; with a semicolon\n"
+            "/* block; comment */ insert into t_Item values (11, 'it''s; /* fine */');"
+            "update [t_Item] set \"FName\" = FName || ';' where FID = 11"));
+        RecordsetPtr rs = conn.execute(QStringLiteral("select FName from t_Item where FID >= 10 order by FID"));
+        QCOMPARE(rs->value(0).toString(), QStringLiteral("a;b -- c"));
+        rs->moveNext();
+        QCOMPARE(rs->value(0).toString(), QStringLiteral("it's; /* fine */;"));
+    }
+
+    void failingStatementRaisesKeepsEarlierWorkAndDropsItsTempTables()
+    {
+        Connection conn;
+        conn.open(QStringLiteral("Provider=SQLite;Data Source='%1'").arg(m_file));
+        const QString batch = QStringLiteral("create table #Work (a int); insert into #Work values (1);"
+                                             " insert into t_Item values (20, 'kept');"
+                                             " select * from t_Missing where a = 1; drop table #Work");
+        const ComError e = expectError([&] { conn.execute(batch); });
+        QCOMPARE(e.number(), 1); // SQLite's own code
+        QCOMPARE(e.source(), QStringLiteral("Microsoft OLE DB Provider for SQLite"));
+        QVERIFY2(e.description().contains(QStringLiteral("no such table: t_Missing")), qPrintable(e.description()));
+        QVERIFY2(e.description().contains(QStringLiteral("select * from t_Missing")), qPrintable(e.description()));
+        QCOMPARE(conn.state(), 1);
+        QCOMPARE(conn.execute(QStringLiteral("select count(*) from t_Item where FID = 20"))->value(0).toInt(), 1);
+        // The temp table went with the failure, so the batch's own create works next time.
+        conn.execute(QStringLiteral("create table #Work (a int); drop table #Work"));
+    }
+
+    void statementsWithoutRowsGiveAClosedRecordset()
+    {
+        Connection conn;
+        conn.open(QStringLiteral("Provider=SQLite;Data Source='%1'").arg(m_file));
+        RecordsetPtr rs = conn.execute(QStringLiteral("update t_Item set FName = FName where FID = 1"));
+        QCOMPARE(rs->state(), 0);
+        QCOMPARE(expectError([&] { rs->isEof(); }).number(), dataerr::ObjectClosed);
+        QCOMPARE(conn.execute(QStringLiteral("  -- nothing to run\n"))->state(), 0);
+    }
+
+    void transactionsCommitAndRollBack()
+    {
+        const QString cs = QStringLiteral("Provider=SQLite;Data Source='%1'").arg(m_file);
+        Connection conn;
+        conn.open(cs);
+        auto count = [&] { return conn.execute(QStringLiteral("select count(*) from t_Item"))->value(0).toInt(); };
+        QCOMPARE(conn.beginTrans(), 1);
+        conn.execute(QStringLiteral("insert into t_Item values (30, 'x'); delete from t_Item where FID = 1"));
+        QCOMPARE(count(), 3);
+        conn.rollbackTrans();
+        QCOMPARE(count(), 3);
+        QCOMPARE(conn.execute(QStringLiteral("select count(*) from t_Item where FID = 1"))->value(0).toInt(), 1);
+
+        conn.beginTrans();
+        QCOMPARE(expectError([&] { conn.beginTrans(); }).number(), dataerr::Unspecified);
+        conn.execute(QStringLiteral("insert into t_Item values (31, 'y')"));
+        conn.commitTrans();
+        QCOMPARE(count(), 4);
+        QVERIFY(expectError([&] { conn.commitTrans(); }).number() != 0);
+        QVERIFY(expectError([&] { conn.rollbackTrans(); }).number() != 0);
+
+        // Closing with a transaction open rolls it back.
+        conn.beginTrans();
+        conn.execute(QStringLiteral("insert into t_Item values (32, 'z')"));
+        conn.close();
+        conn.open(cs);
+        QCOMPARE(count(), 4);
+    }
+
+    void boundParametersAreOneStatement()
+    {
+        Connection conn;
+        conn.open(QStringLiteral("Provider=SQLite;Data Source='%1'").arg(m_file));
+        const QString evil = QStringLiteral("x'); drop table t_Item; --");
+        conn.execute(QStringLiteral("insert into t_Item values (?, ?)"), {40, evil});
+        RecordsetPtr rs = conn.execute(QStringLiteral("select FName from t_Item where FID = ?"), {40});
+        QCOMPARE(rs->value(0).toString(), evil);
+        QCOMPARE(expectError([&] { conn.execute(QStringLiteral("select 1; select ?"), {1}); }).number(),
+                 dataerr::InvalidArgument);
+        QVERIFY(expectError([&] { conn.execute(QStringLiteral("select ?, ?"), {1}); }).number() != 0);
+    }
+
+    void lateBoundCallersUseAdoNames()
+    {
+        Connection conn;
+        dispatch::set(&conn, QStringLiteral("ConnectionString"),
+                      QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source='%1';Persist Security Info=False").arg(m_file));
+        dispatch::set(&conn, QStringLiteral("cursorlocation"), 3);
+        dispatch::call(&conn, QStringLiteral("Open"), {QString(), QString(), QString(), -1});
+        QCOMPARE(dispatch::get(&conn, QStringLiteral("State")).toInt(), 1);
+        QCOMPARE(conn.cursorLocation(), 3);
+        ComPtr rs = adopt(variantObject(dispatch::call(&conn, QStringLiteral("Execute"),
+                                                       {QStringLiteral("select * from t_Item")})));
+        QVERIFY(rs);
+        QVERIFY(!rs->parent());
+        QCOMPARE(dispatch::get(rs.get(), QStringLiteral("RecordCount")).toInt(), 3);
+        dispatch::call(&conn, QStringLiteral("BeginTrans"));
+        dispatch::call(&conn, QStringLiteral("RollbackTrans"));
+        dispatch::call(&conn, QStringLiteral("Close"));
+        QCOMPARE(dispatch::get(&conn, QStringLiteral("State")).toInt(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConnection)
+#include "tst_connection.moc"

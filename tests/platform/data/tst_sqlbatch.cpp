@@ -1,0 +1,82 @@
+// Splitting batches into statements and mapping the T-SQL forms the suite's batches use.
+#include "platform/data/sqlbatch.h"
+
+#include <QtTest>
+
+using namespace qv::platform;
+using namespace qv::platform::Internal;
+
+class TestSqlBatch : public QObject
+{
+    Q_OBJECT
+private slots:
+    void splitsOnlyAtTopLevelSemicolons_data()
+    {
+        QTest::addColumn<QString>("batch");
+        QTest::addColumn<QStringList>("statements");
+        QTest::newRow("two") << "select 1; select 2" << QStringList{"select 1", "select 2"};
+        QTest::newRow("trailing and empty") << " ;select 1;;\r\n ; " << QStringList{"select 1"};
+        QTest::newRow("quoted text") << "insert into t values('a;b'); select 2"
+                                     << QStringList{"insert into t values('a;b')", "select 2"};
+        QTest::newRow("doubled quote") << "select 'it''s;here'; select 3"
+                                       << QStringList{"select 'it''s;here'", "select 3"};
+        QTest::newRow("quoted name") << "select \"a;b\" from [c;d]; select 4"
+                                     << QStringList{"select \"a;b\" from [c;d]", "select 4"};
+        QTest::newRow("line comment") << "select 1 -- not; here\n; select 5"
+                                      << QStringList{"select 1 -- not; here", "select 5"};
+        QTest::newRow("block comment") << "select /* a; b */ 1; select 6"
+                                       << QStringList{"select /* a; b */ 1", "select 6"};
+        QTest::newRow("comment only") << "-- nothing;\n/* at all */" << QStringList{};
+        QTest::newRow("unclosed quote") << "select 'a;b" << QStringList{"select 'a;b"};
+    }
+    void splitsOnlyAtTopLevelSemicolons()
+    {
+        QFETCH(QString, batch);
+        QFETCH(QStringList, statements);
+        QCOMPARE(splitBatch(batch), statements);
+    }
+
+    void mapsTempTables_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("created");
+        QTest::newRow("create") << "Create Table #Temp( [FID] [int] NOT NULL )"
+                                << "Create TEMP TABLE \"#Temp\"( [FID] [int] NOT NULL )" << "\"#Temp\"";
+        QTest::newRow("insert") << "Insert Into #Temp Select 1" << "Insert Into \"#Temp\" Select 1" << "";
+        QTest::newRow("select from") << "SELECT * FROM #DATA Order by FSumSort"
+                                     << "SELECT * FROM \"#DATA\" Order by FSumSort" << "";
+        QTest::newRow("drop") << " Drop Table #Temp" << " Drop Table \"#Temp\"" << "";
+        QTest::newRow("select into temp") << "select a, b into #x from t where a > 1"
+                                          << "CREATE TEMP TABLE \"#x\" AS select a, b from t where a > 1" << "\"#x\"";
+        QTest::newRow("select into table") << "SELECT * INTO dbo.Copy FROM t"
+                                           << "CREATE TABLE dbo.Copy AS SELECT * FROM t" << "";
+        QTest::newRow("insert into is no select into")
+            << "insert into #t select * from u" << "insert into \"#t\" select * from u" << "";
+        QTest::newRow("hash in text untouched") << "select '#x' from t" << "select '#x' from t" << "";
+        QTest::newRow("quoted temp kept") << "select * from \"#DATA\"" << "select * from \"#DATA\"" << "";
+        QTest::newRow("date literal untouched") << "select #2024-01-01#" << "select #2024-01-01#" << "";
+        QTest::newRow("chinese temp name") << "create table #临时表 (a int)"
+                                           << "create TEMP TABLE \"#临时表\" (a int)" << "\"#临时表\"";
+    }
+    void mapsTempTables()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, expected);
+        QFETCH(QString, created);
+        const TranslatedStatement t = translateStatement(statement, Dialect::SQLite);
+        QVERIFY(!t.skip);
+        QCOMPARE(t.text, expected);
+        QCOMPARE(t.createdTempTable, created);
+    }
+
+    void skipsNocount()
+    {
+        QVERIFY(translateStatement(QStringLiteral("Set Nocount on"), Dialect::SQLite).skip);
+        QVERIFY(translateStatement(QStringLiteral(" SET NOCOUNT OFF"), Dialect::PostgreSQL).skip);
+        QVERIFY(!translateStatement(QStringLiteral("set x = 1"), Dialect::SQLite).skip);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSqlBatch)
+#include "tst_sqlbatch.moc"
