@@ -17,7 +17,7 @@ constexpr int kSettle = 3;
 constexpr int kSettleGraceDays = 10;
 constexpr double kReorderCoverage = 0.6;   // goods are bought when they fall below this share of their target
 // Two fast sellers whose supplier stopped delivering this many days before today: they run short.
-constexpr int kSupplyStopDays = 90;
+constexpr int kSupplyStopDays = 150;
 constexpr int kSupplyStoppedItems[] = {17, 23};   // a payment due this close after today is made today
 
 constexpr int kTranPurchaseReceipt = 1;
@@ -206,6 +206,14 @@ std::vector<TradeSimulator::PlannedFlow> TradeSimulator::plan()
         remaining -= qint64(f.lines) * f.stages;
         flows.push_back(f);
     }
+    // The last flow starts today; let it be one that is carried out, so that today has stock
+    // movements for the information board.
+    for (auto it = flows.rbegin(); it != flows.rend(); ++it) {
+        if (!it->other && it->stages >= 2) {
+            std::swap(*it, flows.back());
+            break;
+        }
+    }
     return flows;
 }
 
@@ -254,7 +262,7 @@ AccountSetSummary TradeSimulator::run()
     const qint64 count = qint64(flows.size());
     for (qint64 i = 0; i < count; ++i) {
         // Spread the flows evenly over the days; the last one starts today.
-        const int day = count > 1 ? int(i * (m_days - 1) / (count - 1)) : m_days - 1;
+        const int day = i == count - 1 ? m_days - 1 : int(i * m_days / count);
         drainEvents(day);
         if (flows[size_t(i)].other)
             startOther(flows[size_t(i)], day);
