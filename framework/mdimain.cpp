@@ -293,15 +293,11 @@ void MDIMain::RefreshEnvironment(bool bReLogin)
     } catch (const ComError &e) {
         gErrHandler().reportError(e);
         gEnvService().recoverAfterFailure();
-        m_bConfirmExit = false;
-        gHomePageReady = true;
-        close();
+        unloadNow();
     } catch (const std::exception &e) {
         gErrHandler().reportError(e);
         gEnvService().recoverAfterFailure();
-        m_bConfirmExit = false;
-        gHomePageReady = true;
-        close();
+        unloadNow();
     }
 }
 
@@ -356,6 +352,15 @@ void MDIMain::closeEvent(QCloseEvent *event)
     }
     MDIForm_Unload();
     event->accept();
+}
+
+void MDIMain::unloadNow()
+{
+    MDIForm_Unload();
+    for (QMdiSubWindow *child : m_mdiArea->subWindowList())
+        delete child;
+    hide();
+    deleteLater();
 }
 
 void MDIMain::MDIForm_Unload()

@@ -34,6 +34,8 @@ public:
     static MDIMain *instance();
     // The main window when it exists, without creating it.
     static MDIMain *existing();
+    // Unloads the main window at once, without the exit question (a failed refresh ends the console).
+    void unloadNow();
     ~MDIMain() override;
 
     platform::CommandBar *Bar() const { return m_bar; }

@@ -1,0 +1,174 @@
+#include "consolefixture.h"
+
+#include "framework/installinfo.h"
+#include "framework/mainservice.h"
+#include "framework/statusbarcontrol.h"
+#include "platform/ui/screenmetrics.h"
+
+#include <QDir>
+#include <QMdiArea>
+
+using namespace qv::framework;
+using namespace qv::platform;
+using qv::test::events;
+
+namespace {
+
+class FakeTimer : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE int StartTimer(int) { return 17; }
+    Q_INVOKABLE void StopTimer(QVariant &id) { events() << "StopTimer " + id.toString(); }
+};
+
+class CancellingLogin : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE int Login(const QString &, const QString &, QVariant &)
+    {
+        events() << "login dialog";
+        return 0;
+    }
+};
+
+QVariant periodCaption(const QString &key)
+{
+    return NewCache(0)->GetItem("Sys_PeriodStringList", key, QString());
+}
+
+} // namespace
+
+class TestMDIMain : public QObject
+{
+    Q_OBJECT
+private slots:
+    void titlePanelsAndHomePage()
+    {
+        qv::test::ConsoleFixture console;
+        MDIMain *main = console.showMain();
+        QTRY_VERIFY(gHomePageReady);
+        QCOMPARE(main->windowTitle(), QStringLiteral("宁伽QAV锐阁版曜岚报表 - [主界面]"));
+        StatusBarControl *sb = main->sb();
+        QCOMPARE(sb->panelText(1), QStringLiteral("就绪"));
+        QCOMPARE(sb->panelText(2), QStringLiteral("宁波曜岚商贸有限公司"));
+        QCOMPARE(sb->panelText(3), QStringLiteral("曜岚商贸演示账套"));
+        QCOMPARE(sb->panelText("period"), QStringLiteral("2026年第12期"));
+        QCOMPARE(main->periodString(), QStringLiteral("2026年第12期"));
+        QCOMPARE(sb->panelText(5), QStringLiteral("管理员"));
+        QCOMPARE(sb->panelToolTip(5), QStringLiteral("用户名称"));
+        QCOMPARE(periodCaption("cg").toString(), QStringLiteral("采购管理：2026年第12期"));
+        QCOMPARE(periodCaption("cn").toString(), QStringLiteral("出纳管理：2026年第11期"));
+        QCOMPARE(periodCaption("gl").toString(), QStringLiteral("账务处理：2026年第10期"));
+        QCOMPARE(periodCaption("fa").toString(), QStringLiteral("固定资产：2026年第10期"));
+        main->SetStatusString(QString());
+        QCOMPARE(main->GetStatusString(), QStringLiteral("就绪"));
+        QCOMPARE(gSysHelper().settings().getSetting("WYN", "ToolBar", "ViewFlag").toString(), QStringLiteral("1"));
+        QVERIFY(main->menuBar()->isVisible());
+        QCOMPARE(console.messages.count(), 0);
+    }
+
+    void missingProfileValuesAndApplicationType1()
+    {
+        qv::test::ConsoleFixture console;
+        qv::test::glValues().profile.clear();
+        QDir().mkpath(GetComDirectory());
+        QFile ini(suiteIniPath());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Version]\nAppType=1\n");
+        ini.close();
+        qv::framework::Internal::resetInstallInfo();
+        MDIMain *main = console.showMain();
+        QCOMPARE(main->periodString(), QStringLiteral("0000年第0期"));
+        QCOMPARE(periodCaption("cn").toString(), QStringLiteral("出纳管理：0000年第0期"));
+        QCOMPARE(periodCaption("gl").toString(), QStringLiteral("业务：0000年第0期"));
+        qv::framework::Internal::resetInstallInfo();
+    }
+
+    void missingLedgerComponentKeepsThePanels()
+    {
+        qv::test::ConsoleFixture console;
+        console.fakes.fail("QAVWYCGLView.GLData");
+        MDIMain *main = console.showMain();
+        QCOMPARE(main->sb()->panelText(2), QStringLiteral("公司"));
+        QCOMPARE(main->sb()->panelText(3), QStringLiteral("帐套"));
+        QCOMPARE(main->sb()->panelText(5), QString());
+        QCOMPARE(console.messages.count(), 1);
+        QVERIFY(console.messages.last().text.contains("QAVWYCGLView.GLData"));
+        QCOMPARE(periodCaption("cg").toString(), QString());
+    }
+
+    void closingIsRefusedWhileTheHomePageBuilds()
+    {
+        qv::test::ConsoleFixture console;
+        qv::test::FakeHomePage::readyOnShow = false;
+        MDIMain *main = console.showMain();
+        QVERIFY(!main->close());
+        QVERIFY(main->isVisible());
+        QCOMPARE(console.messages.count(), 0);
+    }
+
+    void closingAsksFirst()
+    {
+        qv::test::ConsoleFixture console;
+        console.fakes.add("QAVTimerSrv.TimerSrv", [] { return new FakeTimer; });
+        QPointer<MDIMain> main = console.showMain();
+        QTRY_VERIFY(gHomePageReady);
+        console.messages.enqueueAnswer(MessagePresenter::No);
+        QVERIFY(!main->close());
+        QCOMPARE(console.messages.last().text, QStringLiteral("是否确认退出宁伽QAV锐阁版曜岚报表？"));
+        console.messages.enqueueAnswer(MessagePresenter::Yes);
+        GetMainService()->timerService(); // started on demand, stopped by the unload
+        NewCache(0)->Add("Cat", "k", 1);
+        QVERIFY(main->close());
+        QVERIFY(events().contains("StopTimer 17"));
+        QCOMPARE(CacheWrapper::GetItemList().count(), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!main);
+    }
+
+    void minimumSizeFollowsTheResolution_data()
+    {
+        QTest::addColumn<double>("dpi");
+        QTest::addColumn<QSize>("minimum");
+        QTest::newRow("96 dpi") << 96.0 << QSize(800, 600);
+        QTest::newRow("120 dpi") << 120.0 << QSize(1000, 750);
+    }
+    void minimumSizeFollowsTheResolution()
+    {
+        QFETCH(double, dpi);
+        QFETCH(QSize, minimum);
+        ScreenMetrics::setCurrent(ScreenMetrics(dpi, dpi, 1920, 1080));
+        qv::test::ConsoleFixture console;
+        MDIMain *main = console.showMain();
+        QCOMPARE(main->minimumFrameSize(), minimum);
+        main->resize(300, 200);
+        QVERIFY(main->width() >= minimum.width());
+        QVERIFY(main->height() >= minimum.height());
+        ScreenMetrics::resetCurrent();
+    }
+
+    void reloginFromTheUserPanelCancelled()
+    {
+        qv::test::ConsoleFixture console;
+        console.fakes.add("QAVZOLTLogin.clsLogin", [] { return new CancellingLogin; });
+        MDIMain *main = console.showMain();
+        QTRY_VERIFY(gHomePageReady);
+        QPointer<HomePage> firstPage = main->homePage();
+        GetMainService()->ShowForm("cg", "Fake.Control", "F1");
+        QCOMPARE(main->mdiArea()->subWindowList().size(), 2);
+        gConsoleStarted = true;
+        emit main->sb()->PanelClick(5);
+        QVERIFY(events().contains("login dialog"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!firstPage);
+        QCOMPARE(main->mdiArea()->subWindowList().size(), 1); // only the new home page
+        QCOMPARE(main->sb()->panelText(5), QStringLiteral("管理员")); // still the previous login
+        QCOMPARE(main->sb()->panelToolTip(5), QStringLiteral("用户名称"));
+        QVERIFY(events().contains("GLData.Refresh true"));
+    }
+};
+
+QTEST_MAIN(TestMDIMain)
+#include "tst_mdimain.moc"
