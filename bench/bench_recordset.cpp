@@ -14,6 +14,7 @@
 #include "platform/com/comerror.h"
 #include "platform/data/connection.h"
 #include "platform/data/recordset.h"
+#include "platform/data/recordtable.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -116,11 +117,12 @@ inline qint64 consume(const QVariant &v)
     return v.typeId() + (v.isNull() ? 1 : 0);
 }
 
-// Bytes the process has allocated and not freed (malloc's own count, its overhead included).
+// Bytes the process holds: what malloc counts as in use (its overhead included) and the large
+// column blocks the record set maps itself.
 qint64 heapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
-    return qint64(info.uordblks + info.hblkhd);
+    return qint64(info.uordblks + info.hblkhd) + qv::platform::Internal::mappedBlockBytes();
 }
 
 // CPU time of this thread: steadier than the wall clock on a machine that other jobs share.

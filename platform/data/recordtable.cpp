@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <atomic>
 #include <climits>
 
 #ifdef Q_OS_LINUX
@@ -105,6 +106,8 @@ size_t roundUp(size_t bytes, size_t unit)
     return (bytes + unit - 1) / unit * unit;
 }
 
+std::atomic<qint64> g_mappedBytes{0};
+
 size_t pageSize()
 {
     static const size_t page = size_t(sysconf(_SC_PAGESIZE));
@@ -127,6 +130,7 @@ char *mapAligned(size_t bytes)
 #ifdef MADV_HUGEPAGE
     madvise(aligned, bytes, MADV_HUGEPAGE); // a hint: without huge pages the block works the same
 #endif
+    g_mappedBytes += qint64(bytes);
     return aligned;
 }
 } // namespace
@@ -146,7 +150,7 @@ void *resizeBlock(void *block, size_t usedBytes, size_t *capacityBytes, size_t w
             if (!p)
                 throw std::bad_alloc();
             std::memcpy(p, block, qMin(usedBytes, wantedBytes));
-            munmap(block, *capacityBytes);
+            freeBlock(block, *capacityBytes);
         } else {
             p = std::realloc(block, wantedBytes);
             if (!p)
@@ -160,6 +164,7 @@ void *resizeBlock(void *block, size_t usedBytes, size_t *capacityBytes, size_t w
         const size_t keep = roundUp(wantedBytes, pageSize());
         if (keep < *capacityBytes) {
             munmap(static_cast<char *>(block) + keep, *capacityBytes - keep);
+            g_mappedBytes -= qint64(*capacityBytes - keep);
             *capacityBytes = keep;
         }
         return block;
@@ -169,9 +174,10 @@ void *resizeBlock(void *block, size_t usedBytes, size_t *capacityBytes, size_t w
     if (mapped) {
         // Move the old pages to the start of the new mapping.
         if (mremap(block, *capacityBytes, *capacityBytes, MREMAP_MAYMOVE | MREMAP_FIXED, fresh) == MAP_FAILED) {
-            munmap(fresh, bytes);
+            freeBlock(fresh, bytes);
             throw std::bad_alloc();
         }
+        g_mappedBytes -= qint64(*capacityBytes); // now part of the new mapping
     } else if (block) {
         std::memcpy(fresh, block, usedBytes);
         std::free(block);
@@ -184,10 +190,17 @@ void freeBlock(void *block, size_t capacityBytes)
 {
     if (!block)
         return;
-    if (capacityBytes >= kMapThreshold)
+    if (capacityBytes >= kMapThreshold) {
         munmap(block, capacityBytes);
-    else
+        g_mappedBytes -= qint64(capacityBytes);
+    } else {
         std::free(block);
+    }
+}
+
+qint64 mappedBlockBytes()
+{
+    return g_mappedBytes.load();
 }
 #else
 void *resizeBlock(void *block, size_t, size_t *capacityBytes, size_t wantedBytes)
@@ -207,6 +220,11 @@ void *resizeBlock(void *block, size_t, size_t *capacityBytes, size_t wantedBytes
 void freeBlock(void *block, size_t)
 {
     std::free(block);
+}
+
+qint64 mappedBlockBytes()
+{
+    return 0;
 }
 #endif
 
@@ -488,6 +506,8 @@ void RecordColumn::append(const QVariant &v)
     if (!v.isValid() && m_kind != Kind::Variant)
         becomeVariant();
     if (m_kind != Kind::Variant && v.isNull()) {
+        if (m_kind == Kind::None && !m_declared.isValid())
+            m_declared = v.metaType(); // the type of the column's nulls until a value comes
         markNull(m_count);
         appendPlaceholder();
     } else {

@@ -23,6 +23,8 @@ namespace qv::platform::Internal {
 // Returns the new block; *capacityBytes is updated to what the block holds.
 void *resizeBlock(void *block, size_t usedBytes, size_t *capacityBytes, size_t wantedBytes);
 void freeBlock(void *block, size_t capacityBytes);
+// Bytes held in large mapped blocks now (outside malloc's own count), for measurement.
+qint64 mappedBlockBytes();
 
 // A growable array of plain values; no element is initialised before it is written.
 template <typename T>

@@ -2,6 +2,7 @@
 
 #include "platform/com/comerror.h"
 #include "platform/data/dataerror.h"
+#include "platform/data/sqlbatch.h"
 
 #ifdef QV_DATA_SQLITE_DIRECT
 
@@ -130,6 +131,15 @@ std::shared_ptr<RecordTable> runSqliteStatement(const QSqlDatabase &database, co
         raiseSqlite(db, errorSource, shownStatement);
     if (!stmt.get())
         return {}; // nothing but blanks and comments
+    // SQLite compiles only the first statement of a text; a rest that holds another one is refused,
+    // as the Qt driver refuses it, rather than silently left out.
+    if (tail) {
+        const qsizetype used = qsizetype(tail - text);
+        if (used < statement.size() && !splitBatch(statement.mid(used)).isEmpty()) {
+            raiseError(dataerr::InvalidArgument, errorSource,
+                       QStringLiteral("一次只能执行一条语句 [%1]").arg(statementStart(shownStatement)));
+        }
+    }
 
     const int parameterCount = sqlite3_bind_parameter_count(stmt.get());
     const qsizetype given = parameters ? parameters->size() : 0;

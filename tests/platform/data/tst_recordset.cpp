@@ -151,7 +151,7 @@ private slots:
                                                {{1, QVariant(QMetaType::fromType<int>())}, {2, QVariant(), 3}});
         QVERIFY(!mem->value(QStringLiteral("c")).isValid());
         QVERIFY(mem->value(QStringLiteral("b")).isNull());
-        QVERIFY(mem->value(QStringLiteral("b")).isValid());
+        QCOMPARE(mem->value(QStringLiteral("b")).typeId(), int(QMetaType::Int));
         mem->moveNext();
         QVERIFY(!mem->value(1).isValid());
         QCOMPARE(mem->value(2).toInt(), 3);
@@ -365,7 +365,7 @@ private slots:
                 case 0: text = QStringLiteral("WIN%1").arg(k); break;
                 case 1: text = QStringLiteral("采购入库 第%1号 😀").arg(k); break;
                 case 2: text = QStringLiteral("café %1").arg(k); break;
-                case 3: text = QString(k % 997 + 700, QChar(u'账')); break; // long texts: the column grows past 4 MB
+                case 3: text = QString(k % 997 + 2500, QChar(u'账')); break; // the column grows past 4 MB, then 8 MB
                 default: text = QString(); break;
                 }
                 q.addBindValue(k % 13 == 0 ? QVariant(QMetaType::fromType<QString>()) : QVariant(text));
