@@ -279,7 +279,7 @@ bool frmSub::LoadSubApp(const QString &sProgID, const QString &Caption, bool bRe
         if (gone() || !keepOpen)
             return refuse();
 
-        if (windowTitle().compare(QLatin1String("价格方案"), Qt::CaseInsensitive) == 0)
+        if (windowTitle().compare(QStringLiteral("价格方案"), Qt::CaseInsensitive) == 0)
             setWindowTitle(QStringLiteral("销售价格资料"));
         writeOperationLog(caption, 3);
         m_loaded = true;

@@ -1,0 +1,384 @@
+// Child windows hosting suite controls, and the automation service that opens them.
+#include "consolefixture.h"
+
+#include "framework/frmsub.h"
+#include "framework/mainservice.h"
+#include "platform/com/dictionary.h"
+#include "platform/ui/keycodes.h"
+
+#include <QMdiArea>
+
+using namespace qv::framework;
+using namespace qv::platform;
+using qv::test::events;
+
+namespace {
+
+struct ListenerScript
+{
+    bool added = true;
+    bool shown = true;
+};
+
+class FakeListener : public QObject, public IEventListener
+{
+    Q_OBJECT
+    Q_INTERFACES(qv::platform::IEventListener)
+public:
+    ListenerScript script;
+    bool OnControlAdded(QObject *, QObject *) override
+    {
+        events() << "OnControlAdded";
+        return script.added;
+    }
+    bool OnShown() override
+    {
+        events() << "OnShown";
+        return script.shown;
+    }
+};
+
+class NoShowListener : public FakeListener, public INoShowListener
+{
+    Q_OBJECT
+    Q_INTERFACES(qv::platform::IEventListener qv::platform::INoShowListener)
+};
+
+class NotAConsole : public QObject
+{
+    Q_OBJECT
+};
+
+frmSub *windowOf(QObject *control)
+{
+    for (QObject *o = control; o; o = o->parent()) {
+        if (auto *w = qobject_cast<frmSub *>(o))
+            return w;
+    }
+    return nullptr;
+}
+
+QString subId()
+{
+    return GetSharedProp("SubID").toString();
+}
+
+} // namespace
+
+class TestHostedWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void showFormGlobalFindsTheOpenWindow()
+    {
+        qv::test::ConsoleFixture console;
+        MDIMain *main = console.showMain();
+        QVMainService *service = GetMainService();
+        QObject *first = service->ShowForm("cg", "Fake.Control", QString(), true);
+        QVERIFY(first);
+        QObject *second = service->ShowForm("cg", "Fake.Control", QString(), true);
+        QCOMPARE(second, first);
+        QCOMPARE(main->mdiArea()->subWindowList().size(), 2); // home page and one window
+        QCOMPARE(windowOf(first)->tag(), QStringLiteral("Fake.Control"));
+    }
+
+    void formIdsAreCaseSensitiveAndNonGlobalOpensAgain()
+    {
+        qv::test::ConsoleFixture console;
+        console.showMain();
+        QVMainService *service = GetMainService();
+        QObject *a = service->ShowForm("cg", "Fake.Control", "Form");
+        QObject *b = service->ShowForm("cg", "Fake.Control", "form", true);
+        QVERIFY(a && b && a != b);
+        QObject *c = service->ShowForm("cg", "Fake.Control", "Form", false);
+        QVERIFY(c && c != a);
+        QCOMPARE(service->ExistsSubControl("Form", false), a); // the first in load order
+        QVERIFY(!service->ExistsSubControl("FORM", false));
+    }
+
+    void refusalsGiveNothingAndCloseTheWindow_data()
+    {
+        QTest::addColumn<QString>("case_");
+        QTest::newRow("control missing") << "missing";
+        QTest::newRow("Show answers False") << "show false";
+        QTest::newRow("Show answers nothing") << "show empty";
+        QTest::newRow("listener refuses the control") << "added false";
+        QTest::newRow("listener refuses showing") << "shown false";
+    }
+    void refusalsGiveNothingAndCloseTheWindow()
+    {
+        QFETCH(QString, case_);
+        qv::test::ConsoleFixture console;
+        MDIMain *main = console.showMain();
+        FakeListener listener;
+        QObject *oEvnt = nullptr;
+        QString progId = "Fake.Control";
+        if (case_ == "missing")
+            progId = "No.Such.Control";
+        if (case_ == "show false")
+            qv::test::controlScript().showAnswer = false;
+        if (case_ == "show empty")
+            qv::test::controlScript().showAnswer = QVariant();
+        if (case_ == "added false" || case_ == "shown false") {
+            oEvnt = &listener;
+            listener.script.added = case_ != "added false";
+            listener.script.shown = case_ != "shown false";
+        }
+        QCOMPARE(GetMainService()->ShowForm("cg", progId, "F", false, "科目", true, oEvnt), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(main->mdiArea()->subWindowList().size(), 1);
+        if (case_ == "added false")
+            QVERIFY(!events().contains("Show"));
+        QCOMPARE(console.messages.count(), case_ == "missing" ? 1 : 0);
+        QCOMPARE(events().filter("log").first(), QStringLiteral("log K810008 1 科目"));
+        QVERIFY(events().filter("log").size() == 1); // kind 3 only after a successful show
+    }
+
+    void operationLogAndCaptions()
+    {
+        qv::test::ConsoleFixture console;
+        console.showMain();
+        QObject *control = GetMainService()->ShowForm("base", "Fake.Control", "F", false, "科目");
+        QVERIFY(control);
+        QCOMPARE(events().filter("log"), (QStringList{"log K810008 1 科目", "log K810008 3 科目"}));
+        QObject *price = GetMainService()->ShowForm("base", "Fake.Control", "P", false, "价格方案");
+        QCOMPARE(windowOf(price)->windowTitle(), QStringLiteral("销售价格资料"));
+        QObject *plain = GetMainService()->ShowForm("base", "Fake.Control", "X");
+        QCOMPARE(windowOf(plain)->windowTitle(), QStringLiteral("Fake.Control")); // empty caption: the ProgID
+        QCOMPARE(events().filter("log").size(), 2);
+    }
+
+    void showArguments()
+    {
+        qv::test::ConsoleFixture console;
+        console.showMain();
+        GetMainService()->ShowForm("gl", "Fake.Control", "reportdvk", false, "", false);
+        QCOMPARE(qv::test::controlScript().showArgs.at(1).toString(), qv::test::kProps);
+        GetMainService()->ShowForm("gl", "Fake.Control", "B", false, "", false);
+        QCOMPARE(qv::test::controlScript().showArgs.at(1), QVariant(false));
+        GetMainService()->ShowForm("gl", "Fake.Control", "C", false, "", true);
+        QVERIFY(!qv::test::controlScript().showArgs.at(1).isValid());
+    }
+
+    void listenerThatShowsItself()
+    {
+        qv::test::ConsoleFixture console;
+        console.showMain();
+        NoShowListener listener;
+        QVERIFY(GetMainService()->ShowForm("cg", "Fake.Control", "N", false, "", true, &listener));
+        QVERIFY(!events().contains("Show"));
+        QCOMPARE(events().filter("On"), (QStringList{"OnControlAdded", "OnShown"}));
+    }
+
+    void firstShowBeforeActivateAndSubsystemSwitching()
+    {
+        qv::test::ConsoleFixture console;
+        MDIMain *main = console.showMain();
+        ChangeSubID("cg");
+        QObject *a = GetMainService()->ShowForm("cg", "Fake.Control", "A");
+        QTRY_COMPARE(main->ActiveForm(), windowOf(a));
+        QCOMPARE(events().filter("Notify").mid(0, 2), (QStringList{"Notify FirstShow", "Notify Activate"}));
+        ChangeSubID("xs");
+        QObject *b = GetMainService()->ShowForm("xs", "Fake.Control", "B");
+        QTRY_COMPARE(main->ActiveForm(), windowOf(b));
+        QCOMPARE(subId(), QStringLiteral("xs"));
+        main->mdiArea()->setActiveSubWindow(windowOf(a));
+        QCOMPARE(subId(), QStringLiteral("cg"));
+        QVERIFY(events().contains("Notify Deactivate"));
+        main->mdiArea()->setActiveSubWindow(windowOf(b));
+        QCOMPARE(subId(), QStringLiteral("xs"));
+    }
+
+    void minimisedWindowGetsNoActivate()
+    {
+        qv::test::ConsoleFixture console;
+        MDIMain *main = console.showMain();
+        QObject *a = GetMainService()->ShowForm("cg", "Fake.Control", "A");
+        frmSub *window = windowOf(a);
+        QTRY_COMPARE(main->ActiveForm(), window);
+        main->homePage()->showNormal();
+        window->showNormal();
+        window->showMinimized();
+        QTRY_VERIFY(window->isMinimized());
+        main->mdiArea()->setActiveSubWindow(window);
+        QVERIFY(window->isMinimized());
+        QCOMPARE(main->ActiveForm(), window);
+        events().clear();
+        window->Form_Activate();
+        QVERIFY(!events().contains("Notify Activate"));
+    }
+
+    void statusAndCaptionThroughTheProxy()
+    {
+        qv::test::ConsoleFixture console;
+        MDIMain *main = console.showMain();
+        auto *a = qobject_cast<qv::test::FakeControl *>(GetMainService()->ShowForm("cg", "Fake.Control", "A"));
+        auto *b = qobject_cast<qv::test::FakeControl *>(GetMainService()->ShowForm("cg", "Fake.Control", "B"));
+        QTRY_COMPARE(main->ActiveForm(), windowOf(b));
+        dispatch::set(b->form(), "StatusString", "共 3 条");
+        QCOMPARE(main->GetStatusString(), QStringLiteral("共 3 条"));
+        dispatch::set(a->form(), "StatusString", "后台");
+        QCOMPARE(main->GetStatusString(), QStringLiteral("共 3 条")); // a background window does not write
+        dispatch::set(a->form(), "Caption", "采购订单");
+        QCOMPARE(windowOf(a)->windowTitle(), QStringLiteral("采购订单"));
+        dispatch::call(a->form(), "NotifyPropertyChanged", {"caption"});
+        QCOMPARE(console.messages.count(), 0);
+        dispatch::call(a->form(), "NotifyPropertyChanged", {"Title"});
+        QCOMPARE(console.messages.last().text, QStringLiteral("Unknown PropName : Title"));
+    }
+
+    void closeRequestsAskTheControl()
+    {
+        qv::test::ConsoleFixture console;
+        console.showMain();
+        auto *control = qobject_cast<qv::test::FakeControl *>(GetMainService()->ShowForm("cg", "Fake.Control", "A"));
+        QPointer<frmSub> window = windowOf(control);
+        qv::test::controlScript().cancelUnload = true;
+        Tool closeTool("close", 1);
+        dispatch::call(control->form(), "FireToolBarClick", {QVariant::fromValue<QObject *>(&closeTool)});
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->close());
+        qv::test::controlScript().cancelUnload = false;
+        Tool upper("CLOSE", 2);
+        dispatch::call(control->form(), "FireToolBarClick", {QVariant::fromValue<QObject *>(&upper)});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!window);
+    }
+
+    void keys()
+    {
+        qv::test::ConsoleFixture console;
+        qv::test::FakeComponents voucher;
+        voucher.add("VoucherEditLib.VoucherEdit", [] { return new qv::test::FakeControl; });
+        MDIMain *main = console.showMain();
+        auto *editor = qobject_cast<QWidget *>(GetMainService()->ShowForm("gl", "VoucherEditLib.VoucherEdit", "V"));
+        QTRY_COMPARE(main->ActiveForm(), windowOf(editor));
+        events().clear();
+        QTest::keyClick(editor, Qt::Key_Plus, Qt::KeypadModifier);
+        QTest::keyClick(editor, Qt::Key_F1);
+        auto *other = qobject_cast<QWidget *>(GetMainService()->ShowForm("gl", "Fake.Control", "O"));
+        QTRY_COMPARE(main->ActiveForm(), windowOf(other));
+        QTest::keyClick(other, Qt::Key_Plus, Qt::KeypadModifier);
+        QCOMPARE(events().filter("key"), (QStringList{QStringLiteral("key %1").arg(Qt::Key_F12),
+                                                      QStringLiteral("key %1").arg(Qt::Key_Plus)}));
+    }
+
+    void shortcutNumbers_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<int>("number");
+        QTest::newRow("Ctrl+C") << 67 << 2 << 3;
+        QTest::newRow("Ctrl+Shift+C") << 67 << 3 << 0;
+        QTest::newRow("C alone") << 67 << 0 << 0;
+        QTest::newRow("F1") << 112 << 0 << 27;
+        QTest::newRow("Shift+F2") << 113 << 1 << 52;
+        QTest::newRow("Ctrl+Shift+F1") << 112 << 3 << 63;
+        QTest::newRow("Alt+F10 ignores Alt") << 121 << 4 << 36;
+        QTest::newRow("Ctrl+Insert") << 45 << 2 << 75;
+        QTest::newRow("Shift+Insert") << 45 << 1 << 76;
+        QTest::newRow("Delete") << 46 << 0 << 77;
+        QTest::newRow("Ctrl+Delete") << 46 << 2 << 0;
+        QTest::newRow("Shift+Delete") << 46 << 1 << 78;
+        QTest::newRow("Alt+Backspace") << 8 << 4 << 79;
+        QTest::newRow("Enter") << 13 << 0 << 0;
+    }
+    void shortcutNumbers()
+    {
+        QFETCH(int, key);
+        QFETCH(int, shift);
+        QFETCH(int, number);
+        QCOMPARE(keyCodeToShortcutNumber(key, shift), number);
+    }
+
+    void f11AndF12NumbersAreTheirOwn()
+    {
+        QSet<int> others;
+        for (int key = 0; key < 256; ++key) {
+            if (key == 122 || key == 123)
+                continue;
+            for (int shift = 0; shift < 8; ++shift)
+                others.insert(keyCodeToShortcutNumber(key, shift));
+        }
+        QSet<int> mine;
+        for (int key : {122, 123}) {
+            for (int shift = 0; shift < 8; ++shift) {
+                const int n = keyCodeToShortcutNumber(key, shift);
+                QVERIFY(n != 0 && !others.contains(n));
+                mine.insert(n);
+            }
+        }
+        QCOMPARE(mine.size(), 8);
+    }
+};
+
+class TestDoCallFunc : public QObject
+{
+    Q_OBJECT
+private slots:
+    void launchesAndEntersTheSubsystemOnce()
+    {
+        qv::test::ConsoleFixture console;
+        MDIMain *main = console.showMain();
+        DictionaryPtr dict = newDictionary();
+        dict->setItem("FUNCID", "71");
+        dict->setItem("FFuncName", "采购订单");
+        GetMainService()->DoCallFunc("Fake.Function", dict.get());
+        QCOMPARE(qv::test::functionScript().runs, 1);
+        QCOMPARE(qv::test::functionScript().inits, 1);
+        QCOMPARE(subId(), QStringLiteral("cg"));
+        QVERIFY(GetMainService()->ExistsSubControl("71", false));
+        GetMainService()->DoCallFunc("Fake.Function", dict.get());
+        QCOMPARE(qv::test::functionScript().inits, 1);
+        main->RefreshEnvironment(false);
+        GetMainService()->DoCallFunc("Fake.Function", dict.get());
+        QCOMPARE(qv::test::functionScript().inits, 2);
+        QCOMPARE(console.messages.count(), 0);
+    }
+
+    void functionIdOfTheConsoleMeansSuper()
+    {
+        qv::test::ConsoleFixture console;
+        console.showMain();
+        DictionaryPtr dict = newDictionary();
+        dict->setItem("FUNCID", "6011101");
+        GetMainService()->DoCallFunc("Fake.Function", dict.get());
+        QCOMPARE(subId(), QStringLiteral("super"));
+        QCOMPARE(qv::test::functionScript().nameReads, 0);
+        dict->setItem("FUNCID", "abc"); // not a number: not the console's id
+        GetMainService()->DoCallFunc("Fake.Function", dict.get());
+        QCOMPARE(subId(), QStringLiteral("cg"));
+    }
+
+    void componentWithoutTheConsoleInterface()
+    {
+        qv::test::ConsoleFixture console;
+        console.fakes.add("Fake.NotAConsole", [] { return new NotAConsole; });
+        console.showMain();
+        ChangeSubID("xs");
+        DictionaryPtr dict = newDictionary();
+        GetMainService()->DoCallFunc("Fake.NotAConsole", dict.get());
+        QCOMPARE(console.messages.count(), 1);
+        QVERIFY(console.messages.last().text.contains("组件类型错误,请确认是否支持IBizConsole接口."));
+        QCOMPARE(subId(), QStringLiteral("xs"));
+        GetMainService()->DoCallFunc("No.Such.Function", dict.get());
+        QVERIFY(console.messages.last().text.contains(" - No.Such.Function"));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    int status = 0;
+    {
+        TestHostedWindows t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
+    {
+        TestDoCallFunc t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
+    return status;
+}
+
+#include "tst_hostedwindows.moc"
