@@ -322,9 +322,19 @@ void MDIMain::ForwardToolClick(Tool *tool)
 void MDIMain::loadFavourites()
 {
     // Every favourites band starts empty and is filled with the user's favourites of its kind.
+    // The favourites count as the frame's own tools: a merge keeps them.
+    auto ownToolsOf = [this](const QString &bandName) {
+        return qobject_cast<Dictionary *>(m_dctBandTools ? m_dctBandTools->object(bandName) : nullptr);
+    };
     for (const QString &bandName : kFavouriteBands) {
-        if (Band *band = m_bar->band(bandName))
-            band->removeAll();
+        Band *band = m_bar->band(bandName);
+        if (!band)
+            continue;
+        if (Dictionary *own = ownToolsOf(bandName)) {
+            for (Tool *tool : band->tools())
+                own->remove(tool->name());
+        }
+        band->removeAll();
     }
     try {
         const QString userId = GetPropValue(GetPropsString(), QStringLiteral("UserID"), QStringLiteral(";")).trimmed();
@@ -348,6 +358,8 @@ void MDIMain::loadFavourites()
             tool->setCaption(NzValue(rs->value(QStringLiteral("FShowCaption"))).toString());
             tool->setParameterText(NzValue(rs->value(QStringLiteral("FDoFuncMnuParam"))).toString());
             tool->setTag(innerId);
+            if (Dictionary *own = ownToolsOf(band->name()))
+                own->setItem(tool->name(), tool->name());
         }
     } catch (const ComError &) {
         // favourites are a convenience: the menu stays empty when they cannot be read
