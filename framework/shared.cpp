@@ -1,10 +1,14 @@
 #include "framework/shared.h"
 
 #include "framework/cachewrapper.h"
+#include "framework/connections.h"
+#include "framework/session.h"
 #include "framework/foundation.h"
 #include "framework/language.h"
 #include "platform/com/componentregistry.h"
 #include "platform/com/dispatch.h"
+#include "platform/data/connection.h"
+#include "platform/data/recordset.h"
 #include "platform/settings/configroot.h"
 #include "platform/settings/privateprofile.h"
 #include "platform/ui/busycursor.h"
@@ -111,6 +115,67 @@ void EndWaitCursor() noexcept
 int waitCursorDepth()
 {
     return gWaitCursorCount;
+}
+
+void InitGridStyle(QObject *grid)
+{
+    const QList<QPair<const char *, QVariant>> look{
+        {"AllowColMove", false},
+        {"Appearance", 1},
+        {"EditEnterAction", 5},
+        {"EditModeReplace", true},
+        {"ButtonDrawMode", 1},
+        {"OperationMode", 3},
+        {"SelBackColor", 234 + 235 * 256 + 255 * 65536},
+        {"SelForeColor", 33 + 123 * 256 + 233 * 65536},
+        {"ShadowColor", 174 + 198 * 256 + 250 * 65536},
+        {"GridColor", 162 + 162 * 256 + 162 * 65536},
+        {"ShadowDark", 162 + 162 * 256 + 162 * 65536},
+        {"UserResize", 1},
+    };
+    for (const auto &[name, value] : look)
+        dispatch::set(grid, QString::fromLatin1(name), value);
+    dispatch::call(grid, QStringLiteral("SetRowHeight"), {0, 22});
+    dispatch::call(grid, QStringLiteral("SetText"), {0, 0, QStringLiteral("序号")});
+}
+
+bool IsPastStartPeriod()
+{
+    static const QStringList queries{
+        QStringLiteral("Select FValue from t_SystemProfile WHERE FCateGory='IC' AND FKey='StartYear'"),
+        QStringLiteral("Select FValue from t_SystemProfile WHERE FCateGory='IC' AND FKey='StartPeriod'"),
+        QStringLiteral("Select FValue from t_SystemProfile WHERE FCateGory='IC' AND FKey='CurrentYear'"),
+        QStringLiteral("Select FValue from t_SystemProfile WHERE FCateGory='IC' AND FKey='CurrentPeriod'"),
+        QStringLiteral("Select FValue from t_SystemProfile WHERE FCateGory='ARAP' AND FKey='Closed'"),
+    };
+    try {
+        if (!gConnAcct)
+            raiseError(91, QStringLiteral("QvMain"), QStringLiteral("账套连接没有打开"));
+        QList<qint32> values;
+        for (const QString &sql : queries) {
+            RecordsetPtr rs = gConnAcct->execute(sql);
+            if (!rs || rs->isEof())
+                raiseError(3021, QStringLiteral("QvMain"), QStringLiteral("没有记录"));
+            values << dispatch::convertArgument(NzValue(rs->value(0), 0), QMetaType::fromType<qint32>()).toInt();
+        }
+        const bool moved = values.at(2) != values.at(0) || values.at(3) != values.at(1);
+        return moved && values.at(4) != 1;
+    } catch (...) {
+        ShowMsg(Translate(QStringLiteral("系统在获取系统启用期间时发生错误！")), false);
+        return false;
+    }
+}
+
+bool IsArApInitialized()
+{
+    try {
+        ComPtr system = gObjectFactory().create(QStringLiteral("QAVMSystem.System"));
+        return dispatch::convertArgument(dispatch::call(system.get(), QStringLiteral("ArApInitialized"), {GetPropsString()}),
+                                         QMetaType::fromType<bool>())
+            .toBool();
+    } catch (...) {
+        return false;
+    }
 }
 
 void setUrlOpener(UrlOpener opener)

@@ -1,0 +1,249 @@
+#include "framework/connections.h"
+#include "framework/shared.h"
+#include "testsupport.h"
+
+#include "platform/com/comerror.h"
+#include "platform/data/connection.h"
+#include "platform/data/recordset.h"
+#include "platform/ui/busycursor.h"
+#include "platform/ui/spreadgrid.h"
+
+#include <QApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+using namespace qv::framework;
+using namespace qv::platform;
+
+namespace {
+
+// An account set holding only the profile values the period question reads.
+void writeProfile(const QString &path, int startYear, int startPeriod, int year, int period, int closed)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "profile");
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        q.exec("create table t_SystemProfile (FCategory text, FKey text, FValue text)");
+        q.exec("delete from t_SystemProfile");
+        const QList<std::tuple<QString, QString, int>> rows{{"IC", "StartYear", startYear},
+                                                            {"IC", "StartPeriod", startPeriod},
+                                                            {"IC", "CurrentYear", year},
+                                                            {"IC", "CurrentPeriod", period},
+                                                            {"ARAP", "Closed", closed}};
+        for (const auto &[c, k, v] : rows) {
+            q.prepare("insert into t_SystemProfile values (?, ?, ?)");
+            q.addBindValue(c);
+            q.addBindValue(k);
+            q.addBindValue(QString::number(v));
+            q.exec();
+        }
+    }
+    QSqlDatabase::removeDatabase("profile");
+}
+
+} // namespace
+
+class TestShared : public QObject
+{
+    Q_OBJECT
+private slots:
+    void appPathHasOneTrailingSeparator_data()
+    {
+        QTest::addColumn<QString>("dir");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("root") << "/" << "/";
+        QTest::newRow("folder") << "/opt/qv" << "/opt/qv/";
+        QTest::newRow("folder with separator") << "/opt/qv/" << "/opt/qv/";
+    }
+    void appPathHasOneTrailingSeparator()
+    {
+        QFETCH(QString, dir);
+        QFETCH(QString, expected);
+        qputenv("QV_APP_DIR", dir.toUtf8());
+        QCOMPARE(GetAppPath(), expected);
+        QCOMPARE(localDataConnectionString(),
+                 "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + expected + "QAV_Zolt.dat;Persist Security Info=False");
+        qunsetenv("QV_APP_DIR");
+    }
+
+    void messageBoxes()
+    {
+        qv::test::MessageRecorder messages;
+        ShowMsg("失败", false);
+        ShowInfo("通知");
+        QCOMPARE(messages.boxes().at(0).icon, MessagePresenter::Icon::Critical);
+        QCOMPARE(messages.boxes().at(1).icon, MessagePresenter::Icon::Information);
+        QCOMPARE(messages.boxes().at(1).title, QStringLiteral("宁伽提示"));
+    }
+
+    void createObjectEx()
+    {
+        QVERIFY(!CreateObjectEx("No.Such.Thing", false));
+        try {
+            CreateObjectEx("No.Such.Thing", true);
+            QFAIL("no error");
+        } catch (const ComError &e) {
+            QCOMPARE(e.number(), 429);
+            QCOMPARE(e.description(), QStringLiteral("ActiveX 部件不能创建对象 - No.Such.Thing"));
+        }
+    }
+
+    void waitCursorNests()
+    {
+        BeginWaitCursor();
+        BeginWaitCursor();
+        EndWaitCursor();
+        QVERIFY(isBusyCursorShown());
+        EndWaitCursor();
+        QVERIFY(!isBusyCursorShown());
+        EndWaitCursor(); // unmatched: the count goes below zero
+        BeginWaitCursor();
+        QVERIFY(!isBusyCursorShown());
+        BeginWaitCursor();
+        QVERIFY(isBusyCursorShown());
+        EndWaitCursor();
+        {
+            WaitCursor scoped; // one pair for its lifetime
+            QVERIFY(isBusyCursorShown());
+        }
+        QVERIFY(!isBusyCursorShown());
+        QCOMPARE(waitCursorDepth(), 0);
+    }
+
+    void pastStartPeriod_data()
+    {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("period");
+        QTest::addColumn<int>("closed");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("start period, open") << 2025 << 1 << 0 << false;
+        QTest::newRow("start period, closed") << 2025 << 1 << 1 << false;
+        QTest::newRow("later period, open") << 2025 << 3 << 0 << true;
+        QTest::newRow("later year, closed") << 2026 << 1 << 1 << false;
+    }
+    void pastStartPeriod()
+    {
+        QFETCH(int, year);
+        QFETCH(int, period);
+        QFETCH(int, closed);
+        QFETCH(bool, expected);
+        QTemporaryDir dir;
+        writeProfile(dir.filePath("a.db"), 2025, 1, year, period, closed);
+        gConnAcct = std::make_shared<Connection>();
+        gConnAcct->open("Provider=SQLite;Data Source=" + dir.filePath("a.db"));
+        qv::test::MessageRecorder messages;
+        QCOMPARE(IsPastStartPeriod(), expected);
+        QCOMPARE(messages.count(), 0);
+        CloseConnection(gConnAcct);
+        gConnAcct.reset();
+    }
+
+    void pastStartPeriodWithoutRows()
+    {
+        QTemporaryDir dir;
+        writeProfile(dir.filePath("a.db"), 2025, 1, 2025, 2, 0);
+        gConnAcct = std::make_shared<Connection>();
+        gConnAcct->open("Provider=SQLite;Data Source=" + dir.filePath("a.db"));
+        gConnAcct->execute("delete from t_SystemProfile where FCategory='ARAP'");
+        qv::test::MessageRecorder messages;
+        QVERIFY(!IsPastStartPeriod());
+        QCOMPARE(messages.last().text, QStringLiteral("系统在获取系统启用期间时发生错误！"));
+        gConnAcct.reset();
+    }
+
+    void arApWithoutTheComponent()
+    {
+        qv::test::FakeComponents fakes;
+        fakes.fail("QAVMSystem.System");
+        QVERIFY(!IsArApInitialized());
+    }
+
+    void gridLook()
+    {
+        SpreadGrid grid;
+        grid.setMaxCols(3);
+        grid.setMaxRows(2);
+        InitGridStyle(&grid);
+        QCOMPARE(grid.operationMode(), 3);
+        QCOMPARE(grid.selBackColor(), 234 + 235 * 256 + 255 * 65536);
+        QVariant corner;
+        QVERIFY(grid.GetText(0, 0, corner));
+        QCOMPARE(corner.toString(), QStringLiteral("序号"));
+        QCOMPARE(grid.RowHeight(0), 22.0);
+    }
+
+    void nzValue_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("withDefault");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("null, no default") << QVariant(QMetaType::fromType<int>()) << false << QVariant(QString());
+        QTest::newRow("empty, no default") << QVariant() << false << QVariant(QString());
+        QTest::newRow("empty text, default") << QVariant(QString()) << true << QVariant(5);
+        QTest::newRow("zero stays") << QVariant(0) << true << QVariant(0);
+        QTest::newRow("text stays") << QVariant("a") << true << QVariant("a");
+    }
+    void nzValue()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(bool, withDefault);
+        QFETCH(QVariant, expected);
+        QCOMPARE(NzValue(value, withDefault ? std::optional<QVariant>(5) : std::nullopt), expected);
+    }
+
+    void recordToDictionary()
+    {
+        RecordsetPtr rs = Recordset::fromRows({"FName", "FBlank", "FNull"},
+                                              {{"  科目  ", "   ", QVariant(QMetaType::fromType<QString>())}});
+        DictionaryPtr dict = RecordToDictionary(rs.get());
+        QVERIFY(dict);
+        QCOMPARE(dict->item("FName").toString(), QStringLiteral("科目"));
+        QCOMPARE(dict->item("FBlank").toString(), QString());
+        QCOMPARE(dict->item("FNull").toString(), QString());
+        rs->moveNext();
+        QVERIFY(!RecordToDictionary(rs.get()));
+    }
+
+    void closeConnection()
+    {
+        CloseConnection(nullptr);
+        auto connection = std::make_shared<Connection>();
+        CloseConnection(connection); // closed already: nothing
+    }
+
+    void helpWindows()
+    {
+        QWidget family;
+        family.setWindowTitle("QAV锐阁版联机帮助_总账");
+        family.show();
+        QWidget mine;
+        mine.setWindowTitle("宁伽QAV锐阁版联机帮助_曜岚报表");
+        mine.show();
+        QVERIFY(CloseHelpWindows(false));
+        QVERIFY(family.isVisible());
+        QVERIFY(!mine.isVisible());
+        QVERIFY(CloseHelpWindows(true));
+        QVERIFY(!family.isVisible());
+    }
+
+    void webSites()
+    {
+        QStringList opened;
+        setUrlOpener([&](const QString &url) {
+            opened << url;
+            return true;
+        });
+        qv::test::ConfigScope config;
+        OpenWebSite(0);
+        OpenWebSite(1);
+        OpenWebSite(2);
+        QCOMPARE(opened, (QStringList{portalHomeAddress(), onlineServiceAddress()}));
+        setUrlOpener({});
+    }
+};
+
+QTEST_MAIN(TestShared)
+#include "tst_shared.moc"
