@@ -136,12 +136,17 @@ void MDIMain::MDIForm_Load()
     SetStatusBar();
     IndexOwnTools();
     // Captions shown unless the user switched them off before: the choice survives a restart.
-    SettingsObject &settings = gSysHelper().settings();
-    if (settings.getSetting(QStringLiteral("WYN"), QStringLiteral("ToolBar"), QStringLiteral("ViewFlag"), QString())
-            .toString()
-            .isEmpty())
-        settings.saveSetting(QStringLiteral("WYN"), QStringLiteral("ToolBar"), QStringLiteral("ViewFlag"),
-                             QStringLiteral("1"));
+    // A settings store that cannot be written (a client's start goes on without it) only loses
+    // the preference.
+    try {
+        SettingsObject &settings = gSysHelper().settings();
+        if (settings.getSetting(QStringLiteral("WYN"), QStringLiteral("ToolBar"), QStringLiteral("ViewFlag"), QString())
+                .toString()
+                .isEmpty())
+            settings.saveSetting(QStringLiteral("WYN"), QStringLiteral("ToolBar"), QStringLiteral("ViewFlag"),
+                                 QStringLiteral("1"));
+    } catch (const ComError &) {
+    }
     GetMainService();
     loadFavourites();
     showHomePage();
