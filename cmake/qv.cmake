@@ -31,4 +31,5 @@ function(qv_add_component)
       LIBRARY_OUTPUT_DIRECTORY ${QV_COMPONENT_DIR}
       PREFIX "")
   set_property(GLOBAL APPEND PROPERTY QV_COMPONENTS ${C_NAME})
+  install(TARGETS ${C_NAME} LIBRARY DESTINATION bin/components)
 endfunction()
