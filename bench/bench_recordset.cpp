@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 using namespace qv::platform;
@@ -170,7 +171,9 @@ double median(std::vector<double> v)
 
 Figures measure(Connection &conn, const QString &table, int repeat)
 {
-    const QString sql = QStringLiteral("SELECT * FROM %1").arg(table);
+    QString quoted = table;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    const QString sql = QStringLiteral("SELECT * FROM \"%1\"").arg(quoted);
     QSqlDatabase db = conn.database();
     Figures f;
     qint64 sink = 0;
@@ -179,8 +182,10 @@ Figures measure(Connection &conn, const QString &table, int repeat)
     {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.exec(sql))
-            qFatal("%s", qPrintable(q.lastError().text()));
+        if (!q.exec(sql)) {
+            std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+            std::exit(1);
+        }
         const int n = q.record().count();
         while (q.next()) {
             ++f.rows;

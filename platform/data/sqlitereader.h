@@ -1,6 +1,6 @@
 // Statements on a SQLite connection run straight on the SQLite library behind the Qt driver, so the
-// rows go from the database into a record set's columns without a QVariant per field. Used when the
-// build has the SQLite headers (QV_DATA_SQLITE_DIRECT); otherwise everything runs through QSqlQuery.
+// rows go from the database into a record set's columns without a QVariant per field. When that
+// library cannot be reached (or the build leaves it out) everything runs through QSqlQuery.
 #pragma once
 
 #include "platform/data/recordtable.h"

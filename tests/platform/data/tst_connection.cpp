@@ -5,6 +5,7 @@
 #include "platform/com/dispatch.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataerror.h"
+#include "platform/data/sqlitereader.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -163,6 +164,19 @@ private slots:
         QVERIFY(!e.description().contains(QStringLiteral("secret")));
         QCOMPARE(conn.state(), 0);
         QCOMPARE(QSqlDatabase::connectionNames(), before);
+    }
+
+    // SQLite rows are read through the library behind Qt's driver; losing that path (a driver with
+    // its own hidden SQLite) would still work, only slower, so it is checked here.
+    void sqliteRowsAreReadStraightFromTheLibrary()
+    {
+#ifdef QV_DATA_SQLITE_DIRECT
+        Connection conn;
+        conn.open(QStringLiteral("Provider=SQLite;Data Source='%1'").arg(m_file));
+        QVERIFY(Internal::canRunSqliteDirectly(conn.database()));
+#else
+        QSKIP("built to read through QSqlQuery");
+#endif
     }
 
     void eachConnectionHasItsOwnSessionAndClosesCleanly()
