@@ -461,7 +461,8 @@ void CommandBar::setFontSize(double size)
 
 void CommandBar::RecalcLayout()
 {
-    if (m_view)
+    // Property changes of tools are drawn as they happen: only a changed structure is drawn anew.
+    if (m_view && m_structureDirty)
         m_view->rebuild();
     m_structureDirty = false;
 }
@@ -618,6 +619,7 @@ QMainWindow *CommandBar::window() const
 
 QToolBar *CommandBar::createToolBarWidget(QWidget *parent)
 {
+    // Drawn as the bar stands now; anything not yet drawn elsewhere follows on RecalcLayout.
     return view()->createToolBar(parent);
 }
 

@@ -108,8 +108,8 @@ public:
     void setFontSize(double size);
     bool hasFont() const { return m_fontSet; }
 
-    // Draws the bands again as they stand (menu bar, menus, toolbars) without flicker. Deferred
-    // until a menu of the bar that is open closes.
+    // Draws the bands again as they stand (menu bar, menus, toolbars) without flicker, when their
+    // structure changed since the last drawing. Deferred until an open menu of the bar closes.
     Q_INVOKABLE void RecalcLayout();
 
     // ---- events ----

@@ -300,6 +300,12 @@ void CommandBarView::fillToolBar(QToolBar *toolBar, const QList<Band *> &bands)
                 button->setToolButtonStyle(buttonStyle(tool));
                 if (menu)
                     button->setPopupMode(QToolButton::InstantPopup);
+                // Picture and display style show at once, like the other properties.
+                const QPointer<Tool> guard(tool);
+                connect(tool, &Tool::changed, button, [button, guard] {
+                    if (guard)
+                        button->setToolButtonStyle(buttonStyle(guard));
+                });
             }
         }
     }

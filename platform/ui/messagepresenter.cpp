@@ -48,9 +48,12 @@ QMessageBox::StandardButton standardButton(int result)
 
 int MessagePresenter::showStyle(const QString &text, int style, const QString &title)
 {
+    // Besides buttons and icon, a style may carry the default-button, modality, help, foreground
+    // and right-to-left bits: accepted, and left to the box.
+    constexpr int kOtherBits = 0x300 | 0x1000 | 0x4000 | 0x10000 | 0x80000 | 0x100000;
     const int buttons = style & 0x0F;
     const int icon = style & 0x70;
-    if (buttons > 5 || icon > 64 || (style & ~0x7F) != 0)
+    if (buttons > 5 || icon > 64 || (style & ~(0x7F | kOtherBits)) != 0)
         raiseError(err::InvalidCall, QStringLiteral("QvMain.MessagePresenter"),
                    QStringLiteral("无效的消息框样式: %1").arg(style));
     return current()->show(text, title, Icon(icon), Buttons(buttons));

@@ -21,7 +21,8 @@ public:
     virtual int show(const QString &text, const QString &title, Icon icon, Buttons buttons) = 0;
 
     // A box described by a combined style number: buttons (0..5) plus icon (16, 32, 48, 64),
-    // e.g. 4 + 32 for a Yes/No question. ComError 5 for a style outside these values.
+    // e.g. 4 + 32 for a Yes/No question; the default-button and modality bits are accepted and
+    // not used. ComError 5 for a style outside these values.
     static int showStyle(const QString &text, int style, const QString &title);
 
     // The presenter in use: the one set last, else the QMessageBox presenter.

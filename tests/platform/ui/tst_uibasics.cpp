@@ -88,6 +88,7 @@ private slots:
         QTest::newRow("critical") << 16 << 16 << 0;
         QTest::newRow("information") << 64 << 64 << 0;
         QTest::newRow("exclamation ok/cancel") << 48 + 1 << 48 << 1;
+        QTest::newRow("second button default") << 4 + 32 + 256 << 32 << 4;
     }
     void styleNumbers()
     {
@@ -105,7 +106,7 @@ private slots:
     {
         RecordingPresenter recorder;
         PresenterScope scope(&recorder);
-        for (int style : {6, 80, 112, 256, -1}) {
+        for (int style : {6, 80, 112, 0x400, -1}) {
             try {
                 MessagePresenter::showStyle(QStringLiteral("x"), style, QStringLiteral("t"));
                 QFAIL(qPrintable(QStringLiteral("style %1 accepted").arg(style)));
