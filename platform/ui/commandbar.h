@@ -3,10 +3,13 @@
 // the click and band events, and the processing of menu shortcut keys. The model needs no
 // display; attached to a main window it is drawn into the window's QMenuBar and QToolBars.
 //
-// Drawing: a change of a tool's properties (caption, check mark, picture, enabled, visible) shows
-// at once; changes of structure (bands or tools added, removed, moved, a sub-band or group start
-// changed) show on the next RecalcLayout(). A menu is rebuilt from its band every time it opens,
+// Drawing: a change of a tool's properties (caption, check mark, picture, enabled, visible,
+// display style) shows at once; changes of structure (bands or tools added, removed, moved, a
+// sub-band, group start or kind changed, band captions, options, visibility, the bar's font and
+// colour) show on the next RecalcLayout(). A menu is rebuilt from its band every time it opens,
 // after the bandOpening event, so it always shows the band as it stands then.
+//
+// Late-bound callers create one by the ProgID "QvMain.CommandBar".
 #pragma once
 
 #include "platform/ui/band.h"

@@ -564,6 +564,14 @@ void SpreadGrid::applyStyle()
 
 void SpreadGrid::updateGeometries()
 {
+    // The row headers are at least as wide as the corner's text, unless their width was set.
+    if (m_corner && !m_colWidths.contains(0)) {
+        const int wanted = m_corner->text().isEmpty()
+            ? 0
+            : m_corner->fontMetrics().horizontalAdvance(m_corner->text()) + 8;
+        if (verticalHeader()->minimumWidth() != wanted)
+            verticalHeader()->setMinimumWidth(wanted);
+    }
     QTableWidget::updateGeometries();
     if (!m_corner)
         return;

@@ -1,6 +1,7 @@
 // The console's data grid: cells addressed by 1-based column and row, with row 0 the column
-// headers and column 0 the row headers, sizes in twips, and the look set property by property
-// by name (selection, grid line and header colours, operation mode, user resizing).
+// headers and column 0 the row headers, sizes in twips (or, with UnitType 0, in characters and
+// points), and the look set property by property by name (selection, grid line and header
+// colours, operation mode, user resizing). Colours are numbers r + g*256 + b*65536.
 // Cell properties (colours, cell type, alignment, hiding) apply to the cell at Col/Row, or to the
 // block Col..Col2 x Row..Row2 while BlockMode is on; -1 in Col or Row means every column or row.
 #pragma once
@@ -24,9 +25,13 @@ class SpreadGrid : public QTableWidget
     // Look.
     Q_PROPERTY(bool AllowColMove READ allowColMove WRITE setAllowColMove)
     Q_PROPERTY(int Appearance READ appearance WRITE setAppearance)           // 0 flat, 1 sunken 3D
+    // Kept with the grid; they concern editing in place and button cells, which the console's
+    // grids do not use (an edit ends as the view's editor ends it).
     Q_PROPERTY(int EditEnterAction READ editEnterAction WRITE setEditEnterAction)
     Q_PROPERTY(bool EditModeReplace READ editModeReplace WRITE setEditModeReplace)
     Q_PROPERTY(int ButtonDrawMode READ buttonDrawMode WRITE setButtonDrawMode)
+    // 0 normal (cells edited in place), 1 read only, 2 row mode, 3 single selection of whole rows,
+    // read only, 4 multiple rows, 5 extended row selection.
     Q_PROPERTY(int OperationMode READ operationMode WRITE setOperationMode)
     Q_PROPERTY(qint32 SelBackColor READ selBackColor WRITE setSelBackColor)
     Q_PROPERTY(qint32 SelForeColor READ selForeColor WRITE setSelForeColor)

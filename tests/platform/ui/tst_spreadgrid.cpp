@@ -271,6 +271,7 @@ private slots:
         QCOMPARE(grid.RowHeight(0), 22.0);
         QCOMPARE(grid.horizontalHeader()->height(), qRound(22 * ScreenMetrics::current().dpiY() / 72));
         QCOMPARE(grid.cornerText(), QStringLiteral("序号"));
+        QVERIFY(grid.verticalHeader()->width() > grid.fontMetrics().horizontalAdvance(QStringLiteral("序号")));
         QCOMPARE(grid.frameShadow(), QFrame::Sunken);
 
         grid.selectRow(1);
