@@ -1,0 +1,133 @@
+// Fixture of the suite stand-ins' tests: a private configuration root and suite directory, a
+// fresh copy of a small demo account set registered in the suite's catalogue as account set 1,
+// a pinned machine identity, and (on request) a session of this process in the shared store.
+#pragma once
+
+#include "platform/com/comptr.h"
+#include "platform/com/componentregistry.h"
+#include "platform/com/dispatch.h"
+#include "platform/data/connection.h"
+#include "platform/settings/configroot.h"
+#include "platform/system/machineidentity.h"
+#include "suite/common/passwordhash.h"
+#include "suite/demo/demobuilder.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace qv::test {
+
+class StandinFixture
+{
+public:
+    static constexpr int kAcctID = suite::DemoBuilder::kDemoAcctID;
+
+    StandinFixture()
+    {
+        platform::setConfigRoot(m_dir.path() + QStringLiteral("/config"));
+        qputenv("QAV_SYSTEM_DIR", systemDir().toUtf8());
+        m_dbPath = m_dir.path() + QStringLiteral("/data/demo.db");
+        QDir().mkpath(m_dir.path() + QStringLiteral("/data"));
+        m_ok = QFile::copy(templatePath(), m_dbPath)
+            && QFile::setPermissions(m_dbPath, QFile::ReadOwner | QFile::WriteOwner);
+        if (m_ok)
+            suite::DemoBuilder::registerAccountSet(systemDir(), m_dbPath);
+        setMachine(QStringLiteral("testhost"));
+    }
+    ~StandinFixture()
+    {
+        if (m_published)
+            dropSession();
+        platform::clearMachineIdentityOverride();
+        platform::setConfigRoot(QString());
+    }
+
+    bool ok() const { return m_ok; }
+    QString systemDir() const { return m_dir.path() + QStringLiteral("/system"); }
+    QString dbPath() const { return m_dbPath; }
+    QString connectionString() const
+    {
+        return QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=demo").arg(m_dbPath);
+    }
+    // A login property string of the demo administrator (user 1) on this account set.
+    QString props(const QString &user = QStringLiteral("Administrator"), int userId = 1) const
+    {
+        return QStringLiteral("ConnectString={%1};UserName=%2;UserID=%3;AcctType=1;SetupType=0;SubID=super;"
+                              "UUID=7D1E0C44-1F52-4B5B-9E0B-6A6F0C1A2B3C;")
+            .arg(connectionString(), user, QString::number(userId));
+    }
+
+    void setMachine(const QString &name, bool remote = false, qint64 session = 0)
+    {
+        platform::MachineIdentityOverride identity;
+        identity.computerName = name;
+        identity.remoteSession = remote;
+        identity.sessionId = session;
+        identity.localIpAddress = QStringLiteral("192.0.2.7");
+        platform::setMachineIdentityOverride(identity);
+    }
+
+    // Publishes the login property string as this process's session in the shared store.
+    void publishSession(const QString &propsString)
+    {
+        platform::ComPtr store = platform::ComponentRegistry::instance().create(QStringLiteral("QAVPropsMgr.ShareProps"));
+        QVariantList args{qint32(QCoreApplication::applicationPid()), QStringLiteral("PropsString"), propsString};
+        platform::dispatch::callByRef(store.get(), QStringLiteral("addproperty"), args);
+        m_published = true;
+    }
+    void dropSession()
+    {
+        platform::ComPtr store = platform::ComponentRegistry::instance().create(QStringLiteral("QAVPropsMgr.ShareProps"));
+        platform::dispatch::call(store.get(), QStringLiteral("delproperty"),
+                                 {qint32(QCoreApplication::applicationPid()), QStringLiteral("PropsString"), QVariant()});
+        m_published = false;
+    }
+
+    // A connection of the test's own to the account set.
+    std::unique_ptr<platform::Connection> open() const
+    {
+        auto connection = std::make_unique<platform::Connection>();
+        connection->open(connectionString());
+        return connection;
+    }
+    QVariant scalar(const QString &sql, const QVariantList &args = {}) const
+    {
+        auto connection = open();
+        platform::RecordsetPtr rows = connection->execute(sql, args);
+        return rows->isEof() ? QVariant() : rows->value(0);
+    }
+    void exec(const QString &sql, const QVariantList &args = {}) const { open()->execute(sql, args); }
+
+    // Adds a user with a password of the test's choice.
+    void addUser(int id, const QString &name, const QString &password, bool forbidden = false) const
+    {
+        exec(QStringLiteral("insert into t_User (FUserID, FName, FDescription, FPasswordHash, FEmpID, FIsAdmin,"
+                            " FForbidden) values (?, ?, '', ?, 0, 0, ?)"),
+             {id, name, suite::hashPassword(password, suite::kMinPasswordIterations), forbidden ? 1 : 0});
+    }
+
+private:
+    // One small account set per test process, built on first use and copied for every test.
+    static QString templatePath()
+    {
+        static QTemporaryDir dir;
+        static QString path;
+        if (path.isEmpty()) {
+            suite::DemoOptions options;
+            options.today = QDate(2025, 6, 15);
+            options.documentLines = 60;
+            options.passwordIterations = suite::kMinPasswordIterations;
+            path = dir.path() + QStringLiteral("/template.db");
+            suite::DemoBuilder(options).buildAccountSet(path);
+        }
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_dbPath;
+    bool m_ok = false;
+    bool m_published = false;
+};
+
+} // namespace qv::test
