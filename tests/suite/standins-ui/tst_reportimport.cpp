@@ -1,0 +1,237 @@
+// Report import on a demo account set: a definition file picked in the import dialog is written
+// into t_Rpt_Content; a malformed file is shown and changes nothing; existing reports are replaced
+// only when the user agrees.
+#include "standinsfixture.h"
+
+#include "platform/com/comerror.h"
+#include "platform/data/connection.h"
+#include "platform/ui/messagepresenter.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qv::platform;
+
+namespace {
+
+const QByteArray kGoodFile = R"({
+  "format": "QAVReportDefinition", "version": 1,
+  "reports": [
+    { "id": 2101, "name": "门店日报", "nameCht": "門店日報", "nameEn": "Store Daily", "subsystem": "曜岚报表",
+      "type": 1, "sql": "select FDate, sum(FAmount) from ICSaleEntry group by FDate" },
+    { "id": 2102, "name": "库存说明", "subsystem": "曜岚报表", "type": 2, "visible": false,
+      "description": "月末库存的说明" }
+  ]
+})";
+
+} // namespace
+
+class TestReportImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void importsTheReportsOfAGoodFile();
+    void existingReportsAreReplacedOnlyWhenConfirmed_data();
+    void existingReportsAreReplacedOnlyWhenConfirmed();
+    void malformedFileChangesNothing_data();
+    void malformedFileChangesNothing();
+    void cancelledDialogImportsNothing();
+    void propertyStringWithoutAccountSetIsAnError();
+
+private:
+    QString writeFile(const QByteArray &contents);
+    // Runs Import with the file picked in its dialog (an empty path cancels the dialog).
+    bool runImport(const QString &path, int version = 1);
+    QVariant field(qint32 id, const QString &column);
+    int reportCount();
+
+    QTemporaryDir m_dir;
+    QString m_pristine;
+    QString m_db;
+    int m_run = 0;
+    RecordingPresenter m_boxes;
+    std::unique_ptr<PresenterScope> m_scope;
+    ComPtr m_import;
+};
+
+void TestReportImport::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("pristine"))));
+    m_pristine = standins::buildAccountSet(m_dir.filePath(QStringLiteral("pristine")));
+}
+
+void TestReportImport::init()
+{
+    m_db = m_dir.filePath(QStringLiteral("run%1.db").arg(++m_run));
+    QVERIFY(QFile::copy(m_pristine, m_db));
+    m_boxes.clear();
+    m_scope = std::make_unique<PresenterScope>(&m_boxes);
+    m_import = ComponentRegistry::instance().create(QStringLiteral("QavUJReportInOrOut.clsMain"));
+}
+
+void TestReportImport::cleanup()
+{
+    m_import.reset();
+    m_scope.reset();
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+QString TestReportImport::writeFile(const QByteArray &contents)
+{
+    const QString path = m_dir.filePath(QStringLiteral("report%1.json").arg(m_run));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+        qFatal("cannot write the definition file");
+    return path;
+}
+
+bool TestReportImport::runImport(const QString &path, int version)
+{
+    standins::onModal<QFileDialog>([path](QFileDialog *dialog) {
+        if (path.isEmpty())
+            return;   // left open: rejected
+        // Typed as the user does: selectFile leaves the name field alone while it has the focus.
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(path);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    dispatch::set(m_import.get(), QStringLiteral("Version"), version);
+    return dispatch::call(m_import.get(), QStringLiteral("Import"),
+                          {standins::propsStringFor(m_db, 2), m_dir.path()})
+        .toBool();
+}
+
+QVariant TestReportImport::field(qint32 id, const QString &column)
+{
+    Connection connection;
+    connection.open(standins::connectionStringFor(m_db));
+    RecordsetPtr rs =
+        connection.execute(QStringLiteral("select %1 from t_Rpt_Content where FRptID = ?").arg(column), {id});
+    return rs->isEof() ? QVariant() : rs->value(0);
+}
+
+int TestReportImport::reportCount()
+{
+    Connection connection;
+    connection.open(standins::connectionStringFor(m_db));
+    return connection.execute(QStringLiteral("select count(*) from t_Rpt_Content"))->value(0).toInt();
+}
+
+void TestReportImport::importsTheReportsOfAGoodFile()
+{
+    const int before = reportCount();
+    QVERIFY(runImport(writeFile(kGoodFile), 3));
+    QVERIFY(dispatch::get(m_import.get(), QStringLiteral("HasChanged")).toBool());
+    QCOMPARE(m_boxes.count(), 1);
+    QCOMPARE(m_boxes.last().text, QStringLiteral("成功导入 2 张报表。"));
+    QCOMPARE(m_boxes.last().title, QStringLiteral("宁伽提示"));
+
+    QCOMPARE(reportCount(), before + 2);
+    QCOMPARE(field(2101, QStringLiteral("FRptName")).toString(), QStringLiteral("门店日报"));
+    QCOMPARE(field(2101, QStringLiteral("FRptName_Cht")).toString(), QStringLiteral("門店日報"));
+    QCOMPARE(field(2101, QStringLiteral("FSysName")).toString(), QStringLiteral("曜岚报表"));
+    QCOMPARE(field(2101, QStringLiteral("FOwner")).toInt(), 2);   // the importing user
+    QCOMPARE(field(2101, QStringLiteral("FVisibleInList")).toString(), QStringLiteral("1"));
+    const QJsonObject data = QJsonDocument::fromJson(field(2101, QStringLiteral("FRptData")).toByteArray()).object();
+    QCOMPARE(data.value(QLatin1String("title")).toString(), QStringLiteral("门店日报"));
+    QVERIFY(data.value(QLatin1String("sql")).toString().startsWith(QLatin1String("select")));
+    QCOMPARE(field(2102, QStringLiteral("FRptType")).toInt(), 2);
+    QCOMPARE(field(2102, QStringLiteral("FVisibleInList")).toString(), QStringLiteral("0"));
+}
+
+void TestReportImport::existingReportsAreReplacedOnlyWhenConfirmed_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("replace") << int(MessagePresenter::Yes);
+    QTest::newRow("keep") << int(MessagePresenter::No);
+}
+
+void TestReportImport::existingReportsAreReplacedOnlyWhenConfirmed()
+{
+    QFETCH(int, answer);
+    const QString oldName = field(1001, QStringLiteral("FRptName")).toString();
+    QVERIFY(!oldName.isEmpty());
+    const int before = reportCount();
+    m_boxes.enqueueAnswer(answer);
+    const bool replaced = answer == MessagePresenter::Yes;
+    const QByteArray file = R"json({"format": "QAVReportDefinition", "version": 1, "reports": [
+        {"id": 2103, "name": "新报表", "subsystem": "曜岚报表", "description": "d"},
+        {"id": 1001, "name": "销售日报表(新)", "subsystem": "曜岚报表", "sql": "with x as (select 1) select * from x"}]})json";
+    QCOMPARE(runImport(writeFile(file)), replaced);
+    QCOMPARE(m_boxes.boxes().first().icon, MessagePresenter::Icon::Question);
+    QVERIFY2(m_boxes.boxes().first().text.contains(QStringLiteral("1001 ") + oldName), qPrintable(m_boxes.boxes().first().text));
+    QCOMPARE(field(1001, QStringLiteral("FRptName")).toString(), replaced ? QStringLiteral("销售日报表(新)") : oldName);
+    QCOMPARE(reportCount(), before + (replaced ? 1 : 0));
+    QCOMPARE(dispatch::get(m_import.get(), QStringLiteral("HasChanged")).toBool(), replaced);
+}
+
+void TestReportImport::malformedFileChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("fault");
+    const QByteArray head = R"({"format": "QAVReportDefinition", "version": 1, "reports": [)";
+    const QByteArray good = R"({"id": 2201, "name": "好报表", "subsystem": "s", "description": "d"})";
+    QTest::newRow("not JSON") << QByteArray("<report/>") << "JSON";
+    QTest::newRow("another JSON document") << QByteArray(R"({"reports": []})") << "format";
+    QTest::newRow("newer format version")
+        << QByteArray(R"({"format": "QAVReportDefinition", "version": 2, "reports": [)" + good + "]}") << "版本";
+    QTest::newRow("no reports") << QByteArray(head + "]}") << "reports";
+    QTest::newRow("report without a name")
+        << QByteArray(head + good + R"(, {"id": 2202, "subsystem": "s", "description": "d"}]})") << "第 2 张报表";
+    QTest::newRow("id as text")
+        << QByteArray(head + R"({"id": "2202", "name": "n", "subsystem": "s", "description": "d"}]})") << "id";
+    QTest::newRow("id out of range")
+        << QByteArray(head + R"({"id": 4294967296, "name": "n", "subsystem": "s", "description": "d"}]})") << "id";
+    QTest::newRow("duplicate ids") << QByteArray(head + good + "," + good + "]}") << "重复";
+    QTest::newRow("query that is no select")
+        << QByteArray(head + R"({"id": 2203, "name": "n", "subsystem": "s", "sql": "delete from t_User"}]})")
+        << "select";
+    QTest::newRow("neither query nor description")
+        << QByteArray(head + R"({"id": 2204, "name": "n", "subsystem": "s"}]})") << "description";
+}
+
+void TestReportImport::malformedFileChangesNothing()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, fault);
+    const int before = reportCount();
+    QVERIFY(!runImport(writeFile(contents)));
+    QVERIFY(!dispatch::get(m_import.get(), QStringLiteral("HasChanged")).toBool());
+    QCOMPARE(m_boxes.count(), 1);
+    QCOMPARE(m_boxes.last().icon, MessagePresenter::Icon::Critical);
+    QVERIFY2(m_boxes.last().text.startsWith(QStringLiteral("报表定义文件有误，没有导入任何报表。")),
+             qPrintable(m_boxes.last().text));
+    QVERIFY2(m_boxes.last().text.contains(fault), qPrintable(m_boxes.last().text));
+    QCOMPARE(reportCount(), before);
+    QVERIFY(!field(2201, QStringLiteral("FRptName")).isValid());
+}
+
+void TestReportImport::cancelledDialogImportsNothing()
+{
+    const int before = reportCount();
+    QVERIFY(!runImport(QString()));
+    QCOMPARE(m_boxes.count(), 0);
+    QCOMPARE(reportCount(), before);
+}
+
+void TestReportImport::propertyStringWithoutAccountSetIsAnError()
+{
+    QVERIFY_THROWS_EXCEPTION(ComError, dispatch::call(m_import.get(), QStringLiteral("Import"),
+                                                      {QStringLiteral("UserName=admin;UserID=1;")}));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+QTEST_MAIN(TestReportImport)
+#include "tst_reportimport.moc"
