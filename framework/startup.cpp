@@ -175,7 +175,7 @@ void StartConsole(Dictionary *dictLoginInfo)
     else
         LoginWithDict(dictLoginInfo);
     ResetLanguage(QString());
-    MDIMain::instance()->show();
+    MDIMain::instance()->showMaximized();
     gConsoleStarted = true;
 }
 
