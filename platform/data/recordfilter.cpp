@@ -20,7 +20,7 @@ struct Literal
     qint64 integer = 0;
     bool integral = false;
     QString text;        // the text as written (numbers and dates too)
-    QDateTime date;
+    qint64 date = 0;     // dateKey()
 };
 
 [[noreturn]] void raiseFilter(const QString &criteria, const QString &detail)
@@ -29,18 +29,91 @@ struct Literal
                QStringLiteral("筛选条件无效：%1 (%2)").arg(detail, criteria));
 }
 
-std::optional<QDateTime> parseDate(const QString &input)
+// Dates compare as one number: the day (Julian day number) and the time of day in milliseconds.
+// Texts and #literals# are read without any time zone, as the dates of the account set are.
+constexpr qint64 kMsPerDay = 86400000;
+
+qint64 dateKey(const QDate &date, const QTime &time = QTime(0, 0))
 {
-    const QString text = input.trimmed();
-    static const char *const formats[] = {"yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm",
-                                          "yyyy-MM-ddTHH:mm:ss", "yyyy/M/d", "yyyy/M/d H:mm:ss",
-                                          "M/d/yyyy", "M/d/yyyy H:mm:ss", "yyyy-M-d"};
-    for (const char *format : formats) {
-        const QDateTime dt = QDateTime::fromString(text, QLatin1String(format));
-        if (dt.isValid())
-            return dt;
+    return date.toJulianDay() * kMsPerDay + time.msecsSinceStartOfDay();
+}
+
+std::optional<qint64> dateKey(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return dateKey(v.toDate());
+    const QDateTime dt = v.toDateTime();
+    if (!dt.isValid())
+        return std::nullopt;
+    return dateKey(dt.date(), dt.time());
+}
+
+// Reads digits at pos; false when there are fewer than minDigits or more than maxDigits.
+bool readNumber(QStringView text, qsizetype *pos, int minDigits, int maxDigits, int *value)
+{
+    int digits = 0;
+    int n = 0;
+    while (*pos < text.size() && text[*pos].isDigit() && text[*pos].unicode() < 128) {
+        if (++digits > maxDigits)
+            return false;
+        n = n * 10 + (text[*pos].unicode() - '0');
+        ++*pos;
     }
-    return std::nullopt;
+    *value = n;
+    return digits >= minDigits;
+}
+
+// "yyyy-M-d", "yyyy/M/d" or "M/d/yyyy", each optionally followed by " H:mm[:ss[.zzz]]" (or "T").
+std::optional<qint64> parseDate(QStringView input)
+{
+    const QStringView text = input.trimmed();
+    qsizetype pos = 0;
+    int a = 0, b = 0, c = 0;
+    if (!readNumber(text, &pos, 1, 4, &a) || pos >= text.size())
+        return std::nullopt;
+    const QChar separator = text[pos];
+    if (separator != u'-' && separator != u'/')
+        return std::nullopt;
+    const bool yearFirst = pos == 4;
+    ++pos;
+    if (!readNumber(text, &pos, 1, 2, &b) || pos >= text.size() || text[pos] != separator)
+        return std::nullopt;
+    ++pos;
+    if (!readNumber(text, &pos, yearFirst ? 1 : 4, yearFirst ? 2 : 4, &c))
+        return std::nullopt;
+    const QDate date = yearFirst ? QDate(a, b, c) : (separator == u'/' ? QDate(c, a, b) : QDate());
+    if (!date.isValid())
+        return std::nullopt;
+    if (pos == text.size())
+        return dateKey(date);
+    if (text[pos] != u' ' && text[pos] != u'T')
+        return std::nullopt;
+    ++pos;
+    int hour = 0, minute = 0, second = 0, ms = 0;
+    if (!readNumber(text, &pos, 1, 2, &hour) || pos >= text.size() || text[pos] != u':')
+        return std::nullopt;
+    ++pos;
+    if (!readNumber(text, &pos, 2, 2, &minute))
+        return std::nullopt;
+    if (pos < text.size() && text[pos] == u':') {
+        ++pos;
+        if (!readNumber(text, &pos, 2, 2, &second))
+            return std::nullopt;
+        if (pos < text.size() && text[pos] == u'.') {
+            ++pos;
+            const qsizetype start = pos;
+            if (!readNumber(text, &pos, 1, 3, &ms))
+                return std::nullopt;
+            for (qsizetype digits = pos - start; digits < 3; ++digits)
+                ms *= 10;
+        }
+    }
+    if (pos != text.size())
+        return std::nullopt;
+    const QTime time(hour, minute, second, ms);
+    if (!time.isValid())
+        return std::nullopt;
+    return dateKey(date, time);
 }
 
 bool toNumber(const QString &text, double *out)
@@ -85,15 +158,15 @@ bool compareWith(const QVariant &v, const Literal &lit, int *result)
         return true;
     }
     if (id == QMetaType::QDate || id == QMetaType::QDateTime) {
-        std::optional<QDateTime> other;
+        std::optional<qint64> other;
         if (lit.type == Literal::Type::Date)
             other = lit.date;
         else if (lit.type == Literal::Type::Text)
             other = parseDate(lit.text);
-        if (!other)
+        const std::optional<qint64> mine = dateKey(v);
+        if (!other || !mine)
             return false;
-        const QDateTime mine = id == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
-        *result = threeWay(mine, *other);
+        *result = threeWay(*mine, *other);
         return true;
     }
     const QString text = v.toString();
@@ -104,7 +177,7 @@ bool compareWith(const QVariant &v, const Literal &lit, int *result)
             return true;
         }
     } else if (lit.type == Literal::Type::Date) {
-        if (const auto mine = parseDate(text)) {
+        if (const auto mine = parseDate(QStringView(text))) {
             *result = threeWay(*mine, lit.date);
             return true;
         }
@@ -426,7 +499,7 @@ private:
             lit.type = Literal::Type::Text;
             break;
         case FilterToken::Type::Date: {
-            const auto date = parseDate(value.text);
+            const auto date = parseDate(QStringView(value.text));
             if (!date)
                 fail(QStringLiteral("“#%1#”不是日期").arg(value.text));
             lit.type = Literal::Type::Date;

@@ -180,6 +180,9 @@ private slots:
         QTest::newRow("null differs from a value") << "FNote <> 'a'" << QList<int>{2, 3, 4, 5, 6};
         QTest::newRow("empty text") << "FNote = ''" << QList<int>{4};
         QTest::newRow("dates in text") << "FDate >= #2024-01-05# and FDate < #2024-03-01#" << QList<int>{1, 2, 6};
+        QTest::newRow("month/day/year date") << "FDate < #1/10/2024#" << QList<int>{1, 4, 6};
+        QTest::newRow("date with time") << "FDate > #2024-01-05 12:30#" << QList<int>{2, 3};
+        QTest::newRow("midnight equals the day") << "FDate = #2024-01-05 00:00:00#" << QList<int>{1, 6};
         QTest::newRow("parentheses") << "(FID = 1 OR FID = 3) AND FSumSort = 0" << QList<int>{1, 3};
         QTest::newRow("and before or") << "FID=1 or FID=2 and FSumSort=1" << QList<int>{1};
         QTest::newRow("quoted number on a number") << "FID = '3'" << QList<int>{3};
@@ -212,6 +215,7 @@ private slots:
         QTest::newRow("unclosed text") << "FName = 'abc" << "单引号";
         QTest::newRow("bare word value") << "FName = abc" << "abc";
         QTest::newRow("bad date") << "FDate = #soon#" << "soon";
+        QTest::newRow("impossible date") << "FDate = #2024-02-30#" << "2024-02-30";
         QTest::newRow("trailing words") << "FID = 1 2" << "2";
     }
     void badFilterRaisesAndKeepsTheView()
@@ -227,6 +231,24 @@ private slots:
         QCOMPARE(rs->filter(), QStringLiteral("FSumSort = 0"));
         QCOMPARE(rs->recordCount(), 4);
         QCOMPARE(rs->value(0).toInt(), 2); // the position is kept too
+    }
+
+    void filterComparesDateValues()
+    {
+        const QDate day(2024, 3, 1);
+        RecordsetPtr rs = Recordset::fromRows(
+            {QStringLiteral("FID"), QStringLiteral("FDay"), QStringLiteral("FAt")},
+            {{1, day, QDateTime(day, QTime(8, 0))},
+             {2, day.addDays(1), QDateTime(day, QTime(17, 45, 30))},
+             {3, QVariant(QMetaType::fromType<QDate>()), QDateTime(day.addDays(-1), QTime(23, 59))}});
+        rs->setFilter(QStringLiteral("FDay >= #2024-03-01#"));
+        QCOMPARE(column(*rs), (QList<int>{1, 2}));
+        rs->setFilter(QStringLiteral("FAt > #2024-03-01 08:00# or FDay = '2024-03-02'"));
+        QCOMPARE(column(*rs), (QList<int>{2}));
+        rs->setFilter(QStringLiteral("FAt < '2024-03-01'"));
+        QCOMPARE(column(*rs), (QList<int>{3}));
+        rs->setFilter(QStringLiteral("FDay = NULL"));
+        QCOMPARE(column(*rs), (QList<int>{3}));
     }
 
     void sortOrdersRows_data()
