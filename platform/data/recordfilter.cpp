@@ -215,8 +215,7 @@ class FilterNode
 {
 public:
     enum class Kind { And, Or, Compare } kind = Kind::Compare;
-    std::unique_ptr<FilterNode> left;
-    std::unique_ptr<FilterNode> right;
+    std::vector<std::unique_ptr<FilterNode>> children;   // And, Or: a chain is one node
     int column = -1;
     Op op = Op::Eq;
     Literal literal;
@@ -226,9 +225,17 @@ public:
     {
         switch (kind) {
         case Kind::And:
-            return left->matches(table, row) && right->matches(table, row);
+            for (const auto &child : children) {
+                if (!child->matches(table, row))
+                    return false;
+            }
+            return true;
         case Kind::Or:
-            return left->matches(table, row) || right->matches(table, row);
+            for (const auto &child : children) {
+                if (child->matches(table, row))
+                    return true;
+            }
+            return false;
         case Kind::Compare:
             break;
         }
@@ -388,42 +395,36 @@ private:
         return peek().type == FilterToken::Type::Name && peek().text.compare(word, Qt::CaseInsensitive) == 0;
     }
 
-    std::unique_ptr<FilterNode> parseOr()
+    // A chain of terms joined by one keyword becomes one node, so a long chain needs no deep
+    // recursion to parse, test or free.
+    std::unique_ptr<FilterNode> parseChain(FilterNode::Kind kind)
     {
-        auto left = parseAnd();
-        while (peekKeyword(QLatin1String("or"))) {
+        const bool isOr = kind == FilterNode::Kind::Or;
+        auto first = isOr ? parseChain(FilterNode::Kind::And) : parseFactor();
+        if (!peekKeyword(QLatin1String(isOr ? "or" : "and")))
+            return first;
+        auto node = std::make_unique<FilterNode>();
+        node->kind = kind;
+        node->children.push_back(std::move(first));
+        while (peekKeyword(QLatin1String(isOr ? "or" : "and"))) {
             take();
-            auto node = std::make_unique<FilterNode>();
-            node->kind = FilterNode::Kind::Or;
-            node->left = std::move(left);
-            node->right = parseAnd();
-            left = std::move(node);
+            node->children.push_back(isOr ? parseChain(FilterNode::Kind::And) : parseFactor());
         }
-        return left;
+        return node;
     }
-
-    std::unique_ptr<FilterNode> parseAnd()
-    {
-        auto left = parseFactor();
-        while (peekKeyword(QLatin1String("and"))) {
-            take();
-            auto node = std::make_unique<FilterNode>();
-            node->kind = FilterNode::Kind::And;
-            node->left = std::move(left);
-            node->right = parseFactor();
-            left = std::move(node);
-        }
-        return left;
-    }
+    std::unique_ptr<FilterNode> parseOr() { return parseChain(FilterNode::Kind::Or); }
 
     std::unique_ptr<FilterNode> parseFactor()
     {
         if (peek().type == FilterToken::Type::LParen) {
+            if (++m_depth > kMaxDepth)
+                fail(QStringLiteral("括号嵌套超过 %1 层").arg(kMaxDepth));
             take();
             auto node = parseOr();
             if (peek().type != FilterToken::Type::RParen)
                 fail(QStringLiteral("缺少右括号"));
             take();
+            --m_depth;
             return node;
         }
         return parseComparison();
@@ -527,10 +528,13 @@ private:
         return node;
     }
 
+    static constexpr int kMaxDepth = 64;
+
     const QString &m_text;
     const RecordTable &m_table;
     std::vector<FilterToken> m_tokens;
     size_t m_next = 0;
+    int m_depth = 0;
 };
 
 } // namespace

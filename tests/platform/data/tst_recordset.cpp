@@ -190,6 +190,10 @@ private slots:
         QTest::newRow("launch lookup") << "FID=3 and FSumSort=0 and FQty=7" << QList<int>{3};
         QTest::newRow("nothing") << "FID = 99" << QList<int>{};
         QTest::newRow("empty clears") << "" << QList<int>{1, 2, 3, 4, 5, 6};
+        QString chain = QStringLiteral("FID = 2");
+        for (int i = 0; i < 100000; ++i)
+            chain += QStringLiteral(" or FID = 2 and FID = 3");
+        QTest::newRow("long chain") << chain << QList<int>{2};
     }
     void filterSelectsRows()
     {
@@ -217,6 +221,7 @@ private slots:
         QTest::newRow("bad date") << "FDate = #soon#" << "soon";
         QTest::newRow("impossible date") << "FDate = #2024-02-30#" << "2024-02-30";
         QTest::newRow("trailing words") << "FID = 1 2" << "2";
+        QTest::newRow("nested too deep") << QString(100000, u'(') + "FID = 1" + QString(100000, u')') << "64";
     }
     void badFilterRaisesAndKeepsTheView()
     {
