@@ -1,9 +1,14 @@
 // Two real console processes on one session bus: the single-instance rule and a client starting a
 // waiting console through the automation service.
+#include "platform/com/comerror.h"
+#include "platform/com/componentplugin.h"
+#include "platform/com/dispatch.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QPluginLoader>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -100,6 +105,21 @@ private slots:
         const QDBusMessage reply = enter({{"AcctID", 1}, {"Username", "Administrator"}, {"Password", "yaolan-admin"}});
         QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
         QTRY_VERIFY_WITH_TIMEOUT(activate(), 15000);
+
+        // The console's session values are readable by this other process over the bus.
+        QPluginLoader loader(QStringLiteral(QV_COMPONENT_BUILD_DIR "/QAVPropsMgr.so"));
+        QObject *plugin = loader.instance();
+        QVERIFY(plugin);
+        auto *factory = qobject_cast<qv::platform::ComponentPlugin *>(plugin);
+        std::unique_ptr<QObject> store(factory->create("QAVPropsMgr.ShareProps"));
+        const qint32 pid = qint32(first->processId());
+        QCOMPARE(qv::platform::dispatch::call(store.get(), "GetProperty", {pid, "UserName"}).toString(),
+                 QStringLiteral("Administrator"));
+        QVERIFY(qv::platform::dispatch::call(store.get(), "GetProperty", {pid, "PropsString"})
+                    .toString()
+                    .startsWith("ConnectString={Provider=SQLite;"));
+        QVERIFY_THROWS_EXCEPTION(qv::platform::ComError,
+                                 qv::platform::dispatch::call(store.get(), "GetProperty", {pid, "QVMainApp"}));
 
         // A second start brings the first forward and ends.
         QProcess *second = startConsole({});

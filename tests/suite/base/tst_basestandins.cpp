@@ -1,0 +1,109 @@
+// The suite's service stand-ins the console relies on: diagnostic log, client cache, resource
+// strings, and the hand-over parameter encodings.
+#include "platform/com/comerror.h"
+#include "platform/com/componentregistry.h"
+#include "platform/com/dictionary.h"
+#include "platform/com/dispatch.h"
+#include "platform/settings/configroot.h"
+#include "suite/QvTbxMgr/tbxcodec.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qv::platform;
+
+class TestBaseStandIns : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    static ComPtr make(const char *progId) { return ComponentRegistry::instance().create(QString::fromLatin1(progId)); }
+
+private slots:
+    void initTestCase() { setConfigRoot(m_dir.filePath("config")); }
+
+    void logWritesSpansWhileEnabled()
+    {
+        const QString path = m_dir.filePath("log.txt");
+        qputenv("QAV_LOG_FILE", path.toUtf8());
+        qputenv("QAV_LOG_ENABLED", "0");
+        ComPtr log = make("QAVLogMsg.Log");
+        QVERIFY(!dispatch::get(log.get(), "IsEnabled").toBool());
+        qputenv("QAV_LOG_ENABLED", "1");
+        QVERIFY(dispatch::get(log.get(), "IsEnabled").toBool());
+        const int h = dispatch::call(log.get(), "LogStart", {"QvMainNew.frmSub.LoadSubApp"}).toInt();
+        QVERIFY(h > 0);
+        dispatch::call(log.get(), "LogInfo", {h, "ConnectString={Provider=PostgreSQL;Password=geheim};UserName=x;"});
+        dispatch::call(log.get(), "LogEnd", {h, 1});
+        dispatch::call(log.get(), "LogEnd", {0, 0});   // a span begun while logging was off
+        dispatch::call(log.get(), "LogEnd", {999, 0}); // a handle this log never gave out
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY(text.contains("status=1\tQvMainNew.frmSub.LoadSubApp"));
+        QVERIFY(text.contains("ms\t"));
+        QVERIFY(text.contains("#0\t(unknown span)"));
+        QVERIFY(!text.contains("geheim"));
+        QVERIFY(!text.contains("PostgreSQL"));
+        qunsetenv("QAV_LOG_FILE");
+        qunsetenv("QAV_LOG_ENABLED");
+    }
+
+    void cacheKeepsVersionsAndObjects()
+    {
+        ComPtr cache = make("ClientCacheService.CacheFacade");
+        dispatch::call(cache.get(), "Add", {"1_Cat", "k", "v1", "1.0"});
+        QCOMPARE(dispatch::call(cache.get(), "GetItem", {"1_cat", "K", "d", "1.0"}).toString(), QStringLiteral("v1"));
+        QCOMPARE(dispatch::call(cache.get(), "GetItem", {"1_Cat", "k", "d", "2.0"}).toString(), QStringLiteral("d"));
+        Dictionary object;
+        dispatch::call(cache.get(), "Add", {"1_Cat", "o", QVariant::fromValue<QObject *>(&object), ""});
+        ComPtr other = make("ClientCacheService.CacheFacade"); // one store per process
+        QCOMPARE(variantObject(dispatch::call(other.get(), "GetItem", {"1_Cat", "o", QVariant(), ""})), &object);
+        dispatch::call(other.get(), "Remove", {"1_Cat", "o"});
+        QVERIFY(!dispatch::call(cache.get(), "GetItem", {"1_Cat", "o", QVariant(), ""}).isValid());
+    }
+
+    void resourceStrings()
+    {
+        ComPtr loader = make("N5ResLoader.Loader");
+        dispatch::set(loader.get(), "LanguageID", "en");
+        QCOMPARE(dispatch::call(loader.get(), "LoadString", {"就绪"}).toString(), QStringLiteral("Ready"));
+        QVERIFY_THROWS_EXCEPTION(ComError, dispatch::call(loader.get(), "LoadString", {"没有这条"}));
+        QCOMPARE(dispatch::call(loader.get(), "LoadString2", {"查看(&V)"}).toString(), QStringLiteral("View(&V)"));
+        dispatch::set(loader.get(), "LanguageID", "cht");
+        QCOMPARE(dispatch::call(loader.get(), "LoadString", {"就绪"}).toString(), QStringLiteral("就緒"));
+    }
+
+    void handOverEncodings()
+    {
+        const QString list = QStringLiteral("Username=管理员;AcctID=1;Passwd=秘密;");
+        const QString sealed = qv::suite::encodeTbxParams(list, 1);
+        QVERIFY(!sealed.contains(';') && !sealed.contains('='));
+        QCOMPARE(qv::suite::decodeTbxParams(sealed, 1), list);
+        QCOMPARE(qv::suite::decodeTbxParams(qv::suite::encodeTbxParams(list, 0), 0), list);
+        // Only this user's key opens a sealed block; a changed byte does not open.
+        QString tampered = sealed;
+        tampered[10] = tampered[10] == 'A' ? 'B' : 'A';
+        QVERIFY_THROWS_EXCEPTION(ComError, qv::suite::decodeTbxParams(tampered, 1));
+        QVERIFY_THROWS_EXCEPTION(ComError, qv::suite::decodeTbxParams(sealed, 7));
+        QVERIFY_THROWS_EXCEPTION(ComError, qv::suite::decodeTbxParams("not*base64", 0));
+        const QFileInfo key(configRoot() + "/keys/tbxparams.key");
+        QVERIFY(key.exists());
+        QCOMPARE(key.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        setConfigRoot(m_dir.filePath("another-user"));
+        QVERIFY_THROWS_EXCEPTION(ComError, qv::suite::decodeTbxParams(sealed, 1));
+        setConfigRoot(m_dir.filePath("config"));
+    }
+
+    void decoderComponent()
+    {
+        ComPtr decoder = make("QvTbxMgr.ParamDecoder");
+        const QString block = qv::suite::encodeTbxParams("Username=a;AcctID=2;", 1);
+        QCOMPARE(dispatch::call(decoder.get(), "GetPlainParamList", {block, 1}).toString(),
+                 QStringLiteral("Username=a;AcctID=2;"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBaseStandIns)
+#include "tst_basestandins.moc"
