@@ -189,14 +189,22 @@ void DemoView::Refresh()
     reportStatus();
 }
 
+void DemoView::rememberMessage(const QString &msg)
+{
+    // The window sends a message on every activation: only the latest are kept.
+    if (m_messages.size() >= kMaxMessages)
+        m_messages.removeFirst();
+    m_messages << msg;
+}
+
 void DemoView::NotifyMessage(const QString &msg)
 {
-    m_messages << msg;
+    rememberMessage(msg);
 }
 
 void DemoView::NotifyMessage(const QString &msg, QVariant &cancel, QVariant &)
 {
-    m_messages << msg;
+    rememberMessage(msg);
     if (msg.compare(QLatin1String("QueryUnload"), Qt::CaseInsensitive) == 0 && m_cancelClose)
         cancel = true;
 }

@@ -23,10 +23,10 @@ class DemoView : public QWidget
     Q_OBJECT
     // When set, the view keeps its window open when asked ("QueryUnload").
     Q_PROPERTY(bool CancelClose READ cancelClose WRITE setCancelClose)
-    // The window messages received, in order.
+    // The latest window messages received, in order.
     Q_PROPERTY(QStringList Messages READ messages)
     Q_PROPERTY(int RecordCount READ recordCount)
-    // Rows loaded so far (every Refresh loads again).
+    // How often the data was loaded (Show, then every Refresh).
     Q_PROPERTY(int LoadCount READ loadCount)
 
 public:
@@ -57,6 +57,7 @@ public Q_SLOTS:
     void onToolBarClick(QObject *tool, bool *bUse);
 
 private:
+    void rememberMessage(const QString &msg);
     void buildToolBar();
     void connectProxy();
     void load();
@@ -69,6 +70,7 @@ private:
     std::optional<Internal::DemoLaunch> m_launch;
     QString m_connectionString;
     bool m_cancelClose = false;
+    static constexpr int kMaxMessages = 50;
     QStringList m_messages;
     int m_recordCount = 0;
     int m_loadCount = 0;

@@ -35,14 +35,22 @@ bool VoucherEdit::Show(QObject *thisForm, const QVariant &)
     return true;
 }
 
+void VoucherEdit::rememberMessage(const QString &msg)
+{
+    // The window sends a message on every activation: only the latest are kept.
+    if (m_messages.size() >= kMaxMessages)
+        m_messages.removeFirst();
+    m_messages << msg;
+}
+
 void VoucherEdit::NotifyMessage(const QString &msg)
 {
-    m_messages << msg;
+    rememberMessage(msg);
 }
 
 void VoucherEdit::NotifyMessage(const QString &msg, QVariant &, QVariant &)
 {
-    m_messages << msg;
+    rememberMessage(msg);
 }
 
 QString VoucherEdit::lastKeyText() const

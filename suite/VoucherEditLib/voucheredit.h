@@ -18,6 +18,7 @@ class VoucherEdit : public QWidget
     Q_PROPERTY(int LastKey READ lastKey)
     // The same as shown on the editor ("F12", "Num++", ...).
     Q_PROPERTY(QString LastKeyText READ lastKeyText)
+    // The latest window messages received, in order.
     Q_PROPERTY(QStringList Messages READ messages)
 
 public:
@@ -36,10 +37,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void rememberMessage(const QString &msg);
     QString m_caption;
     QLabel *m_lastKeyLabel;
     int m_lastKey = 0;
     Qt::KeyboardModifiers m_lastModifiers;
+    static constexpr int kMaxMessages = 50;
     QStringList m_messages;
 };
 
