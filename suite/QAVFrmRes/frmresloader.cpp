@@ -24,10 +24,34 @@ bool setCaption(QObject *target, const QString &caption)
     return false;
 }
 
+// "Bar.mnuSystem": every band or tool named mnuSystem inside the form's child object "Bar" (a menu
+// and toolbar control) gets the caption; the control then lays itself out again.
+bool setBarCaption(QObject *root, const QString &path, const QString &caption)
+{
+    const qsizetype dot = path.indexOf(QLatin1Char('.'));
+    QObject *bar = root->findChild<QObject *>(path.left(dot));
+    if (!bar)
+        return false;
+    const QString name = path.mid(dot + 1);
+    bool set = false;
+    for (QObject *item : bar->findChildren<QObject *>()) {
+        if (item->property("Name").toString() == name && item->metaObject()->indexOfProperty("Caption") >= 0)
+            set = item->setProperty("Caption", caption) || set;
+    }
+    if (set && bar->metaObject()->indexOfMethod("RecalcLayout()") >= 0)
+        QMetaObject::invokeMethod(bar, "RecalcLayout");
+    return set;
+}
+
 QStringList applyCaptions(QObject *root, const QList<QPair<QString, QString>> &captions)
 {
     QStringList set;
     for (const auto &[name, caption] : captions) {
+        if (name.contains(QLatin1Char('.')) && name != QLatin1String(".")) {
+            if (setBarCaption(root, name, caption))
+                set << caption;
+            continue;
+        }
         QObject *target = name == QLatin1String(".") ? root : root->findChild<QObject *>(name);
         if (target && setCaption(target, caption))
             set << caption;

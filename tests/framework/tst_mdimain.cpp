@@ -1,6 +1,7 @@
 #include "consolefixture.h"
 
 #include "framework/installinfo.h"
+#include "framework/language.h"
 #include "framework/mainservice.h"
 #include "framework/statusbarcontrol.h"
 #include "platform/ui/screenmetrics.h"
@@ -67,6 +68,24 @@ private slots:
         QCOMPARE(gSysHelper().settings().getSetting("WYN", "ToolBar", "ViewFlag").toString(), QStringLiteral("1"));
         QVERIFY(main->menuBar()->isVisible());
         QCOMPARE(console.messages.count(), 0);
+    }
+
+    void englishMenusAndStatus()
+    {
+        qv::test::ConsoleFixture console;
+        qputenv("QAV_LANGUAGE", "en");
+        ResetLanguage(QString());
+        MDIMain *main = console.showMain();
+        QStringList titles;
+        for (QAction *action : main->menuBar()->actions())
+            titles << action->text();
+        QVERIFY2(titles.contains("System(&S)"), qPrintable(titles.join(",")));
+        QCOMPARE(main->Bar()->band("mnuSystem")->findTool("Quit")->caption(), QStringLiteral("Exit(&X)"));
+        main->SetStatusString(QString());
+        QCOMPARE(main->GetStatusString(), QStringLiteral("Ready"));
+        QCOMPARE(main->periodString(), QStringLiteral("Year 2026 Period 12"));
+        qunsetenv("QAV_LANGUAGE");
+        ResetLanguage(QString());
     }
 
     void missingProfileValuesAndApplicationType1()
