@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QUrl>
 
 namespace qv::framework {
 
@@ -238,7 +239,10 @@ void MDIMain::ShowHelp()
     if (!QFileInfo(path).isFile())
         return;
     CloseHelpWindows(false);
-    openUrl(QUrl::fromLocalFile(path).toString());
+    // The help is an HTML page; desktop viewers choose their program by the name, so the .html
+    // copy beside it is opened when there is one.
+    const QString html = GetAppPath() + QStringLiteral("QAVZOLTRPT.html");
+    openUrl(QUrl::fromLocalFile(QFileInfo(html).isFile() ? html : path).toString());
 }
 
 void MDIMain::TipHelp()

@@ -223,6 +223,30 @@ private slots:
         QCOMPARE(tb->band("Tools")->tool(0)->displayStyle(), showCaption->checked() ? 34 : 16);
     }
 
+    void helpOpensThePageWhenItIsThere()
+    {
+        qv::test::ConsoleFixture console;
+        MDIMain *main = console.showMain();
+        QStringList opened;
+        setUrlOpener([&](const QString &url) {
+            opened << url;
+            return true;
+        });
+        QTemporaryDir dir;
+        qputenv("QV_APP_DIR", dir.path().toUtf8());
+        main->ShowHelp(); // no help file: nothing
+        QVERIFY(opened.isEmpty());
+        QFile chm(dir.filePath("QAVZOLTRPT.chm"));
+        QVERIFY(chm.open(QIODevice::WriteOnly));
+        chm.close();
+        Tool tool("miHContents", 1301);
+        main->Bar_Click(&tool);
+        QCOMPARE(opened.size(), 1);
+        QVERIFY(opened.first().endsWith("/QAVZOLTRPT.chm"));
+        qunsetenv("QV_APP_DIR");
+        setUrlOpener({});
+    }
+
     void viewFlagSurvivesARestart()
     {
         qv::test::ConsoleFixture console;
