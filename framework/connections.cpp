@@ -62,9 +62,10 @@ RecordsetPtr OpenRsBySQL(const QString &sql)
             delete object;
             raiseError(err::TypeMismatch, source, QStringLiteral("SQL 服务没有返回记录集"));
         }
-        if (!recordset->parent())
-            return RecordsetPtr(recordset, [](Recordset *r) { r->deleteLater(); });
-        return RecordsetPtr(recordset, [](Recordset *) {}); // owned by the service's object tree
+        // The caller owns the record set, also when the service left it in its own object tree:
+        // the service is released right after this call.
+        recordset->setParent(nullptr);
+        return RecordsetPtr(recordset, [](Recordset *r) { r->deleteLater(); });
     } catch (const ComError &e) {
         throw ComError(e.number(), source, e.description());
     }
