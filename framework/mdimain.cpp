@@ -423,6 +423,17 @@ void MDIMain::resizeEvent(QResizeEvent *event)
 
 void MDIMain::onSubWindowActivated(QMdiSubWindow *window)
 {
+    // Activation follows the user switching child windows. The area also reports "no active
+    // child" when the application loses the focus, and the same child again when it comes back:
+    // neither is a switch.
+    if (!window) {
+        for (QMdiSubWindow *child : m_mdiArea->subWindowList()) {
+            if (child->isVisible())
+                return;
+        }
+    } else if (window == m_lastActive) {
+        return;
+    }
     if (m_lastActive && m_lastActive != window) {
         if (auto *previous = qobject_cast<frmSub *>(m_lastActive.data()))
             previous->Form_Deactivate();

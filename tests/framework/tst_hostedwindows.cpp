@@ -189,6 +189,39 @@ private slots:
         QCOMPARE(subId(), QStringLiteral("xs"));
     }
 
+    void losingTheFocusIsNoSwitch()
+    {
+        qv::test::ConsoleFixture console;
+        MDIMain *main = console.showMain();
+        QObject *a = GetMainService()->ShowForm("cg", "Fake.Control", "A");
+        QTRY_COMPARE(main->ActiveForm(), windowOf(a));
+        dispatch::set(qobject_cast<qv::test::FakeControl *>(a)->form(), "StatusString", "共 3 条");
+        events().clear();
+        // What the area sees when the application loses the focus and gets it back.
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QCoreApplication::sendEvent(main->mdiArea(), &deactivate);
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(main->mdiArea(), &activate);
+        QCOMPARE(events().filter("Notify"), QStringList());
+        QCOMPARE(main->GetStatusString(), QStringLiteral("共 3 条"));
+    }
+
+    void closingAnInactiveOlderWindow()
+    {
+        qv::test::ConsoleFixture console;
+        MDIMain *main = console.showMain();
+        QPointer<frmSub> older = windowOf(GetMainService()->ShowForm("cg", "Fake.Control", "A"));
+        QObject *newer = GetMainService()->ShowForm("cg", "Fake.Control", "B");
+        QTRY_COMPARE(main->ActiveForm(), windowOf(newer));
+        QVERIFY(older->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!older);
+        QCOMPARE(main->ActiveForm(), windowOf(newer));
+        QVERIFY(windowOf(newer)->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTRY_COMPARE(main->ActiveForm(), main->homePage());
+    }
+
     void minimisedWindowGetsNoActivate()
     {
         qv::test::ConsoleFixture console;

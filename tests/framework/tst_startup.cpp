@@ -7,6 +7,7 @@
 #include "platform/com/comerror.h"
 #include "platform/settings/registry.h"
 
+#include <QDialog>
 #include <QLocale>
 
 using namespace qv::framework;
@@ -213,6 +214,22 @@ private slots:
             QVERIFY(e.description().contains(QStringLiteral("正在启动")));
         }
         QVERIFY(!gConsoleStarted);
+    }
+
+    void activateRestoresAMinimisedWindowUnderItsDialog()
+    {
+        QWidget window;
+        window.setWindowTitle("main");
+        window.showMinimized();
+        QDialog dialog(&window);
+        dialog.setModal(true);
+        dialog.show();
+        QTRY_COMPARE(QApplication::activeModalWidget(), &dialog);
+        ActivateWindow(&window);
+        QTRY_VERIFY(!window.isMinimized());
+        QCOMPARE(QApplication::activeModalWidget(), &dialog);
+        QVERIFY(dialog.isVisible());
+        ActivateWindow(nullptr); // nothing
     }
 
     void enterOnARunningConsole()
