@@ -39,6 +39,21 @@ CommandBar *childBar(QObject *parent, const QString &bandName, const QList<QPair
     return bar;
 }
 
+// The favourites editor: remembers what it was given and reports no change.
+class MenuStoreFake : public QObject
+{
+    Q_OBJECT
+public:
+    static inline QVariantMap last;
+    Q_INVOKABLE QObject *ShowSetting(QVariant &dict)
+    {
+        last = qobject_cast<Dictionary *>(dict.value<QObject *>())->toVariantMap();
+        auto *answer = new Dictionary;
+        answer->setItem("isSetting", false);
+        return answer;
+    }
+};
+
 } // namespace
 
 class TestCommands : public QObject
@@ -90,7 +105,7 @@ private slots:
         QTest::addColumn<int>("counted");
         QTest::newRow("other class") << "1;OtherThing.Class;cg;;x;False" << 1;
         QTest::newRow("other in capitals") << "1;OTHERS;cg;;x;False" << 1;
-        QTest::newRow("five fields") << "1;Fake.Function;cg;;x" << 1;
+        QTest::newRow("five fields are not counted") << "1;Fake.Function;cg;;x" << 0;
     }
     void favouritesThatLaunchNothing()
     {
@@ -118,6 +133,29 @@ private slots:
         QCOMPARE(report->tag(), 4);
         main->Bar()->fireClick(report);
         QCOMPARE(events().filter("sql").first().right(2), QStringLiteral("=4"));
+    }
+
+    void favouritesEditorNamesTheAccountSetFile_data()
+    {
+        QTest::addColumn<QString>("connection");
+        QTest::newRow("catalogue last") << "Provider=SQLite;Data Source=/d/a.db;Initial Catalog=QAV_Demo";
+        QTest::newRow("catalogue first") << "Initial Catalog=QAV_Demo;Provider=SQLite;Data Source=/d/a.db";
+    }
+    void favouritesEditorNamesTheAccountSetFile()
+    {
+        QFETCH(QString, connection);
+        qv::test::ConsoleFixture console;
+        console.fakes.add("QAVMenuStore.MenuStore", [] { return new MenuStoreFake; });
+        qv::test::publishSession("ConnectString={" + connection + "};UserName=管理员;UserID=1;SubID=super;");
+        MDIMain *main = console.showMain();
+        qputenv("QV_APP_DIR", "/opt/qv");
+        Tool tool("mnSetDetail", 1404);
+        main->Bar_Click(&tool);
+        qunsetenv("QV_APP_DIR");
+        QCOMPARE(MenuStoreFake::last.value("AcctID").toString(), QStringLiteral("/opt/qv/QAV_Demo.dat"));
+        QCOMPARE(MenuStoreFake::last.value("CnnStr").toString(), connection);
+        QCOMPARE(MenuStoreFake::last.value("UserID").toString(), QStringLiteral("1"));
+        QVERIFY(!events().contains("GLData.Refresh true")); // no change reported: no refresh
     }
 
     void windowList()
