@@ -286,8 +286,6 @@ bool frmSub::LoadSubApp(const QString &sProgID, const QString &Caption, bool bRe
         show();
         WriteLogEnd(span, 0);
         return true;
-    } catch (const ComError &e) {
-        gErrHandler().reportError(e);
     } catch (const std::exception &e) {
         gErrHandler().reportError(e);
     }
@@ -367,8 +365,7 @@ void frmSub::Form_QueryUnload(bool &cancel, int unloadMode)
 
 void frmSub::Form_Resize()
 {
-    if (m_container && !isMinimized() && widget() != m_container)
-        m_container->setGeometry(contentsRect());
+    // The container is the window's widget: the window itself keeps it at its inner size.
 }
 
 void frmSub::Form_Unload()
@@ -418,11 +415,6 @@ void frmSub::resizeEvent(QResizeEvent *event)
 {
     QMdiSubWindow::resizeEvent(event);
     Form_Resize();
-}
-
-bool frmSub::eventFilter(QObject *watched, QEvent *event)
-{
-    return QMdiSubWindow::eventFilter(watched, event);
 }
 
 void frmSub::renameMenuBands(QObject *toolBar)

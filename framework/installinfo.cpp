@@ -48,16 +48,23 @@ qint16 toInteger16(double value)
     return qint16(rounded);
 }
 
+// The nearest 32-bit integer; overflow beyond.
+qint32 toInteger32(double value)
+{
+    const double rounded = std::nearbyint(value);
+    if (rounded < -2147483648.0 || rounded > 2147483647.0)
+        raiseError(err::Overflow, kSource, QStringLiteral("溢出"));
+    return qint32(rounded);
+}
+
+// The whole text as a number: anything else is a type mismatch.
 qint32 toLong(const QString &text)
 {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     if (!ok)
         raiseError(err::TypeMismatch, kSource, QStringLiteral("类型不匹配"));
-    const double rounded = std::nearbyint(value);
-    if (rounded < -2147483648.0 || rounded > 2147483647.0)
-        raiseError(err::Overflow, kSource, QStringLiteral("溢出"));
-    return qint32(rounded);
+    return toInteger32(value);
 }
 
 bool toBoolean(const QString &text)
@@ -169,10 +176,7 @@ EditionInfo GetEditionInfo()
 qint32 QAV_HangYeType()
 {
     try {
-        const double value = std::nearbyint(leadingNumber(iniValue(kVersion, QStringLiteral("HangYeType"), QStringLiteral("0"))));
-        if (value < -2147483648.0 || value > 2147483647.0)
-            raiseError(err::Overflow, kSource, QStringLiteral("溢出"));
-        return qint32(value);
+        return toInteger32(leadingNumber(iniValue(kVersion, QStringLiteral("HangYeType"), QStringLiteral("0"))));
     } catch (const ComError &e) {
         showLocatedError(QStringLiteral("QAV_HangYeType"), e.description());
         return 0;

@@ -28,6 +28,18 @@ int languageIdOfCode(const QString &code)
     return LangChs;
 }
 
+QString codeOfLanguageId(int id)
+{
+    switch (id) {
+    case LangEn:
+        return QStringLiteral("en");
+    case LangCht:
+        return QStringLiteral("cht");
+    default:
+        return QStringLiteral("chs");
+    }
+}
+
 int DetectLanguageID() noexcept
 {
     try {
@@ -88,14 +100,7 @@ int GetLanguageID() noexcept
 
 QString GetLanguageCode() noexcept
 {
-    switch (GetLanguageID()) {
-    case LangEn:
-        return QStringLiteral("en");
-    case LangCht:
-        return QStringLiteral("cht");
-    default:
-        return QStringLiteral("chs");
-    }
+    return codeOfLanguageId(GetLanguageID());
 }
 
 QString TranslateEx(const QString &text, int mode, const QString &code) noexcept
@@ -141,19 +146,8 @@ ComPtr ResetLanguage(const QString &code)
     }
     mFrmResLoader.reset();
     mResLoader = newResLoader();
-    QString detected = code;
-    if (detected.isEmpty()) {
-        switch (DetectLanguageID()) {
-        case LangEn:
-            detected = QStringLiteral("en");
-            break;
-        case LangCht:
-            detected = QStringLiteral("cht");
-            break;
-        default:
-            detected = QStringLiteral("chs");
-        }
-    }
+    // An empty code: detected afresh, not taken from the cached number.
+    const QString detected = code.isEmpty() ? codeOfLanguageId(DetectLanguageID()) : code;
     dispatch::set(mResLoader.get(), QStringLiteral("LanguageID"), detected);
     mLanguageID = languageIdOfCode(detected);
     return mResLoader;

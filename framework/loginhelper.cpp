@@ -17,21 +17,32 @@ namespace {
 const QString kMutex = QStringLiteral("QAVNetControl.Mutex");
 }
 
+namespace {
+
+// One call of the task locks with the session's login property string in front of the arguments.
+// Failures are reported and answer the given value: the component's callers see no error.
+QVariant callTaskLocks(const QString &member, QVariantList args, const QVariant &onFailure)
+{
+    try {
+        args.prepend(GetSharedProp(QStringLiteral("PropsString")).toString());
+        ComPtr mutex = CreateObjectEx(kMutex, true);
+        return dispatch::callByRef(mutex.get(), member, args);
+    } catch (const ComError &e) {
+        gErrHandler().reportError(e);
+        return onFailure;
+    }
+}
+
+} // namespace
+
 qint32 QVLoginHelper::TaskExec(qint32 lSubSysID, const QString &cFuncId, const QString &, qint16 iLockType,
                                qint16 iYear, qint16 iPeriod, const QVariant &lRowID)
 {
-    try {
-        const QString station = GetWorkstationKey();
-        const QString props = GetSharedProp(QStringLiteral("PropsString")).toString();
-        ComPtr mutex = CreateObjectEx(kMutex, true);
-        QVariantList args{props, lSubSysID, cFuncId, station, iLockType, iYear, iPeriod};
-        if (lRowID.isValid())
-            args << lRowID;
-        return dispatch::callByRef(mutex.get(), QStringLiteral("TaskExec"), args).toInt();
-    } catch (const ComError &e) {
-        gErrHandler().reportError(e);
-        return 0;
-    }
+    // The station is always this console's workstation key, whatever the caller passed.
+    QVariantList args{lSubSysID, cFuncId, GetWorkstationKey(), iLockType, iYear, iPeriod};
+    if (lRowID.isValid())
+        args << lRowID;
+    return callTaskLocks(QStringLiteral("TaskExec"), args, 0).toInt();
 }
 
 int QVLoginHelper::BusTaskExec(int lSubSysID, const QString &cFuncId, int iLockType, int iYear, int iPeriod,
@@ -43,28 +54,13 @@ int QVLoginHelper::BusTaskExec(int lSubSysID, const QString &cFuncId, int iLockT
 
 bool QVLoginHelper::CommitTask(qint32 lTaskID)
 {
-    try {
-        const QString props = GetSharedProp(QStringLiteral("PropsString")).toString();
-        ComPtr mutex = CreateObjectEx(kMutex, true);
-        QVariantList args{props, lTaskID};
-        return dispatch::callByRef(mutex.get(), QStringLiteral("CommitTask"), args).toBool();
-    } catch (const ComError &e) {
-        gErrHandler().reportError(e);
-        return false;
-    }
+    return callTaskLocks(QStringLiteral("CommitTask"), {lTaskID}, false).toBool();
 }
 
 bool QVLoginHelper::KillTaskByUserID()
 {
-    try {
-        const QString props = GetSharedProp(QStringLiteral("PropsString")).toString();
-        ComPtr mutex = CreateObjectEx(kMutex, true);
-        QVariantList args{props, GetComputerNameUpper()};
-        return dispatch::callByRef(mutex.get(), QStringLiteral("KillTaskByUserID"), args).toBool();
-    } catch (const ComError &e) {
-        gErrHandler().reportError(e);
-        return false;
-    }
+    // The computer name alone, without the session suffix of the workstation key.
+    return callTaskLocks(QStringLiteral("KillTaskByUserID"), {GetComputerNameUpper()}, false).toBool();
 }
 
 QString portalAddressFor(int index)

@@ -146,9 +146,6 @@ void QVMainService::DoCallFunc(const QString &sProgID, Dictionary *dct)
             AddSubSysEntered(name);
         component.reset();
         WriteLogEnd(span, 0);
-    } catch (const ComError &e) {
-        WriteLogEnd(span, 1);
-        gErrHandler().reportError(e);
     } catch (const std::exception &e) {
         WriteLogEnd(span, 1);
         gErrHandler().reportError(e);

@@ -23,7 +23,6 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QStatusBar>
-#include <QTimer>
 
 namespace qv::framework {
 
@@ -214,8 +213,6 @@ void MDIMain::SetStatusBar()
 
         SetModuleAndPeriod(QString(), icPeriod, 2);
         m_sb->setPanelText(5, GetUserName());
-    } catch (const ComError &e) {
-        gErrHandler().reportError(e);
     } catch (const std::exception &e) {
         gErrHandler().reportError(e);
     }
@@ -295,10 +292,6 @@ void MDIMain::RefreshEnvironment(bool bReLogin)
         RefreshSystem();
         loadFavourites();
         showHomePage();
-    } catch (const ComError &e) {
-        gErrHandler().reportError(e);
-        gEnvService().recoverAfterFailure();
-        unloadNow();
     } catch (const std::exception &e) {
         gErrHandler().reportError(e);
         gEnvService().recoverAfterFailure();

@@ -17,7 +17,6 @@
 #include "platform/ui/formsregistry.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -208,9 +207,10 @@ void MDIMain::ShowFavouritesEditor()
                                                                  QMetaType::fromType<bool>())
                                            .toBool();
     if (changed) {
-        loadFavourites();
         if (ActiveForm())
-            RefreshEnvironment(true);
+            RefreshEnvironment(true); // logs in again and reloads the favourites with everything else
+        else
+            loadFavourites();
     }
 }
 
