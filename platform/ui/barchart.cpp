@@ -1,0 +1,8 @@
+#include "platform/ui/barchart.h"
+
+namespace qv::platform {
+
+BarChart::BarChart(QWidget *parent) : QWidget(parent) {}
+BarChart::~BarChart() = default;
+
+} // namespace qv::platform
