@@ -1,2 +1,0 @@
-// The business-analysis library: date ranges, report filters, the report queries and the chart.
-#include "analysis/analysiscontext.h"
