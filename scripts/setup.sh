@@ -6,7 +6,7 @@ BUILD_DIR="${QV_BUILD_DIR:-$ROOT/build}"
 
 PACKAGES=(build-essential cmake pkg-config
           qt6-base-dev libqt6opengl6-dev qt6-charts-dev libqt6sql6-sqlite libqt6sql6-psql
-          libsodium-dev xvfb xauth dbus dbus-x11 fonts-wqy-microhei)
+          libsodium-dev postgresql xvfb xauth dbus dbus-x11 fonts-wqy-microhei)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
