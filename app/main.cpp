@@ -4,6 +4,7 @@
 #include "framework/startup.h"
 #include "homepage/dlgdataflow.h"
 #include "platform/bus/singleinstance.h"
+#include "platform/ui/picturestore.h"
 
 #include <QApplication>
 
@@ -12,6 +13,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     app.setOrganizationName(QStringLiteral("Quorvel"));
     app.setApplicationName(QStringLiteral("qvmain"));
+    // The main window and every child window without an icon of its own show the console's icon.
+    app.setWindowIcon(qv::platform::programIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("qvmain"));
 
     QStringList args = app.arguments();
     args.removeFirst();

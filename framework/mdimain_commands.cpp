@@ -289,7 +289,8 @@ void MDIMain::BuildWindowList(Band *band)
         tool->setCaption(window->windowTitle().trimmed());
         if (window == active) {
             tool->setChecked(true);
-            if (window->windowIcon().isNull()) {
+            // A window without an icon of its own (it shows the program's) gets the check mark.
+            if (!window->testAttribute(Qt::WA_SetWindowIcon)) {
                 if (Tool *check = m_bar->poolTool(QStringLiteral("MenuCheck")))
                     tool->setPicture(Tool::maskedPicture(check->picture(), m_bar->backQColor()));
             }

@@ -1,0 +1,59 @@
+// The information board's grids: design content and row sizing on real grids.
+#include "homepage/infoboardgrids.h"
+#include "homepage/pagelayout.h"
+#include "platform/ui/screenmetrics.h"
+#include "platform/ui/spreadgrid.h"
+
+#include <QtTest>
+
+using namespace qv::homepage;
+using qv::platform::ScreenMetrics;
+using qv::platform::SpreadGrid;
+
+class tst_InfoBoard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { ScreenMetrics::resetCurrent(); }
+
+    void designedGridsSizeTheirRows_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<double>("sum");
+        QTest::newRow("receivables and payables") << 0 << 2 << 1125.0;
+        QTest::newRow("order execution") << 1 << 2 << 2205.0;
+        QTest::newRow("stock movements") << 2 << 3 << 2205.0;
+    }
+    void designedGridsSizeTheirRows()
+    {
+        QFETCH(int, index);
+        QFETCH(int, cols);
+        QFETCH(double, sum);
+        ScreenMetrics::setCurrent(ScreenMetrics(96, 96, 1280, 1024));
+        SpreadGrid grid;
+        DesignInfoGrid(&grid, index);
+        QCOMPARE(grid.maxCols(), cols);
+        QCOMPARE(grid.maxRows(), InfoGridRows(index));
+        QCOMPARE(SizeInfoGridRows(&grid, index, 1.0), sum);
+        QCOMPARE(grid.RowHeight(InfoGridSeparatorRow(index)), 45.0);
+    }
+
+    void captionsAndNumberCells()
+    {
+        SpreadGrid receivables, orders, stock;
+        DesignInfoGrid(&receivables, 0);
+        DesignInfoGrid(&orders, 1);
+        DesignInfoGrid(&stock, 2);
+        QCOMPARE(receivables.cellText(1, 4), QStringLiteral("实付金额"));
+        QCOMPARE(orders.cellText(1, 9), QStringLiteral("未出库"));
+        QCOMPARE(stock.cellText(1, 6), QStringLiteral("销售出库"));
+        QCOMPARE(stock.cellText(2, 7), QStringLiteral("金额"));
+        receivables.SetText(2, 1, 1234567.5);
+        QCOMPARE(receivables.displayedText(2, 1), QStringLiteral("1,234,567.50"));
+    }
+};
+
+QTEST_MAIN(tst_InfoBoard)
+#include "tst_infoboard.moc"
