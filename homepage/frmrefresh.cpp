@@ -115,8 +115,6 @@ void frmRefresh::buildControls()
         // A setting that cannot be stored is reported; the dialog stays open and the timer unchanged.
         try {
             cmdOK_Click();
-        } catch (const platform::ComError &e) {
-            framework::gErrHandler().reportError(e);
         } catch (const std::exception &e) {
             framework::gErrHandler().reportError(e);
         }

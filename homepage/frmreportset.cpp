@@ -45,8 +45,6 @@ void guarded(const std::function<void()> &handler)
 {
     try {
         handler();
-    } catch (const platform::ComError &e) {
-        framework::gErrHandler().reportError(e);
     } catch (const std::exception &e) {
         framework::gErrHandler().reportError(e);
     }

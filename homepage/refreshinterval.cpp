@@ -117,8 +117,6 @@ RefreshTicker::RefreshTicker(std::function<void()> refresh, QObject *parent)
         // The loaders report their own failures; anything else is reported here, and the timer goes on.
         try {
             Tick();
-        } catch (const platform::ComError &e) {
-            framework::gErrHandler().reportError(e);
         } catch (const std::exception &e) {
             framework::gErrHandler().reportError(e);
         }
