@@ -4,7 +4,7 @@
 #include "homepage/frmrefresh.h"
 #include "homepage/refreshinterval.h"
 #include "platform/settings/settingsstore.h"
-#include "tests/framework/testsupport.h"
+#include "../framework/testsupport.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -6,7 +6,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/recordset.h"
 #include "platform/ui/spreadgrid.h"
-#include "tests/framework/testsupport.h"
+#include "../framework/testsupport.h"
 
 #include <QApplication>
 #include <QLabel>
