@@ -1,8 +1,240 @@
 #include "analysis/chartrenderer.h"
 
+#include "analysis/figures.h"
+#include "framework/connections.h"
+#include "platform/com/comerror.h"
+#include "platform/ui/barchart.h"
+
+#include <QLabel>
+
 namespace qv::analysis {
 
-void DrawAnalysisChart(AnalysisContext &, platform::Recordset *, qint16, qint16) {}
-void SetChartRowLabels(AnalysisContext &) {}
+using platform::BarChartModel;
+using platform::Recordset;
+
+namespace {
+
+const QString kSubtotal = QStringLiteral("小计");
+const QString kSubtotalInParens = QStringLiteral("(小计)");
+
+int maxBars(qint16 kind)
+{
+    switch (kind) {
+    case 0: return 5;
+    case 1: return 3;
+    case 2: return 7;
+    case 4: return 5;
+    default:
+        platform::raiseError(5, QStringLiteral("QvMain.DrawAnalysisChart"),
+                             QStringLiteral("无效的过程调用: 图表种类 %1").arg(kind));
+    }
+}
+
+QString fieldText(Recordset &rs, const QString &field)
+{
+    return framework::NzValue(rs.value(field)).toString();
+}
+
+QString removeMarker(QString text, const QString &marker)
+{
+    return text.replace(marker, QString(), Qt::CaseInsensitive);
+}
+
+QString materialName(Recordset &rs)
+{
+    return removeMarker(fieldText(rs, QStringLiteral("FName")) + QLatin1Char(' ') + fieldText(rs, QStringLiteral("fmodel")),
+                        kSubtotal);
+}
+
+// Item name of a record for the kinds of one row (0, 2, 4).
+QString itemName(Recordset &rs, qint16 kind, qint16 dimension)
+{
+    if (kind == 2)
+        return removeMarker(fieldText(rs, QStringLiteral("Fstockname")), kSubtotal);
+    if (kind == 0) {
+        switch (dimension) {
+        case 1: return removeMarker(fieldText(rs, QStringLiteral("FProp01Name")), kSubtotalInParens);
+        case 2: return removeMarker(fieldText(rs, QStringLiteral("FProp07Name")), kSubtotalInParens);
+        case 3: return removeMarker(fieldText(rs, QStringLiteral("FProp08Name")), kSubtotalInParens);
+        default: break;
+        }
+    }
+    return materialName(rs);
+}
+
+QString categoryTitle(qint16 kind, qint16 dimension)
+{
+    if (kind == 2)
+        return QStringLiteral("仓库");
+    if (kind == 4)
+        return QStringLiteral("物料");
+    if (kind == 0) {
+        switch (dimension) {
+        case 1: return QStringLiteral("客户");
+        case 2: return QStringLiteral("部门");
+        case 3: return QStringLiteral("业务员");
+        default: return QStringLiteral("物料");
+        }
+    }
+    return QString();
+}
+
+QString valueField(qint16 kind)
+{
+    switch (kind) {
+    case 0: return QStringLiteral("FProfit");
+    case 2: return QStringLiteral("sumQty");
+    default: return QStringLiteral("FBUUnitDiff");
+    }
+}
+
+// Writes a field's value into one bar, as text: Null or empty leaves an empty bar without a label.
+void setBar(BarChartModel &model, int row, int column, Recordset &rs, const QString &field)
+{
+    const QString text = fieldText(rs, field);
+    if (text.isEmpty()) {
+        model.values[row][column] = 0.0;
+        model.labels[row][column] = QString();
+        return;
+    }
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok)
+        platform::raiseError(13, QStringLiteral("QvMain.DrawAnalysisChart"),
+                             QStringLiteral("类型不匹配: “%1”不是数字").arg(text));
+    model.values[row][column] = value;
+    model.labels[row][column] = FormatFigure(value);
+}
+
+// Runs one step of the drawing; a failing step is passed over.
+template<typename Step>
+void passOver(Step step)
+{
+    try {
+        step();
+    } catch (const std::exception &) {
+        // A field that cannot be read leaves that name or value as it was.
+    }
+}
+
+const QColor kSeriesColors[] = {QColor(254, 203, 0), QColor(90, 138, 205), QColor(3, 37, 105), QColor(208, 0, 0),
+                                QColor(71, 194, 0)};
+
+} // namespace
+
+QString ShortRowLabel(const QString &name, bool zoomed)
+{
+    if (zoomed || name.size() <= 5)
+        return name;
+    return name.left(3) + QStringLiteral("..");
+}
+
+BarChartModel BuildChartModel(const BarChartModel &previous, Recordset &rs, qint16 kind, qint16 dimension,
+                              QStringList *rowLabels)
+{
+    // Steps that go back to the caller on failure: the count and the set-up.
+    const int n = qMin(rs.recordCount(), maxBars(kind));
+    BarChartModel model = previous;
+    model.barGap = kind == 1 ? 0.0 : 0.5;
+    model.legendVisible = true;
+    model.gridColor = QColor(192, 200, 202);
+    model.valueGridDotted = true;
+    model.axisTitlePointSize = 9;
+    model.categoryAxisTitleVisible = true;
+    model.labelPointSize = 9;
+    model.labelColor = QColor(34, 43, 144);
+    model.valueAxisTitle = (kind == 0 || kind == 1) ? QStringLiteral("金额") : QStringLiteral("数量");
+    model.categoryAxisTitle = categoryTitle(kind, dimension);
+
+    // From here on a failing step is passed over.
+    passOver([&] { rs.moveFirst(); });
+    if (kind == 1) {
+        model.resize(n, 2);
+        model.categoryAxisTitle.clear();
+        QStringList labels(n);
+        for (int i = 0; i < n; ++i) {
+            passOver([&] {
+                if (dimension == 0)
+                    labels[i] = removeMarker(fieldText(rs, QStringLiteral("FCustName")), kSubtotal);
+                else if (dimension == 1)
+                    labels[i] = removeMarker(fieldText(rs, QStringLiteral("FSupplyName")), kSubtotal);
+            });
+            passOver([&] { rs.moveNext(); });
+        }
+        if (rowLabels)
+            *rowLabels = labels;
+        model.columnNames = dimension == 0 ? QStringList{QStringLiteral("应收"), QStringLiteral("实收")}
+                                           : QStringList{QStringLiteral("应付"), QStringLiteral("实付")};
+    } else {
+        model.resize(1, n);
+        model.rowNames[0].clear();
+        for (int i = 0; i < n; ++i) {
+            passOver([&] { model.columnNames[i] = itemName(rs, kind, dimension); });
+            passOver([&] { rs.moveNext(); });
+        }
+    }
+
+    passOver([&] { rs.moveFirst(); });
+    const QString secondField = dimension == 0 ? QStringLiteral("FReceiveAmountFor") : QStringLiteral("FPayAmountFor");
+    for (int i = 0; i < n; ++i) {
+        if (kind == 1) {
+            passOver([&] { setBar(model, i, 0, rs, QStringLiteral("FAmountFor")); });
+            passOver([&] { setBar(model, i, 1, rs, secondField); });
+        } else {
+            passOver([&] { setBar(model, 0, i, rs, valueField(kind)); });
+        }
+        passOver([&] { rs.moveNext(); });
+    }
+
+    const int coloured = kind == 1 ? 2 : n;
+    for (int c = 0; c < coloured && c < int(std::size(kSeriesColors)); ++c)
+        model.columnColors[c] = kSeriesColors[c];
+    return model;
+}
+
+void DrawAnalysisChart(AnalysisContext &ctx, platform::Recordset *rs, qint16 kind, qint16 dimension)
+{
+    if (!rs || ctx.runOvertaken())
+        return;
+    if (rs->isEof()) {
+        if (ctx.MSChart)
+            ctx.MSChart->hide();
+        if (ctx.picNopic) {
+            ctx.picNopic->show();
+            ctx.picNopic->raise();
+        }
+        return;
+    }
+    if (!ctx.MSChart)
+        platform::raiseError(91, QStringLiteral("QvMain.DrawAnalysisChart"), QStringLiteral("没有图表控件"));
+    ctx.MSChart->hide();
+    ctx.MSChart->setEnabled(true);
+    QStringList labels;
+    const BarChartModel model = BuildChartModel(ctx.MSChart->model(), *rs, kind, dimension, &labels);
+    if (kind == 1)
+        ctx.mChartLabels = labels;
+    ctx.MSChart->setModel(model);
+    if (kind == 1)
+        SetChartRowLabels(ctx);
+    ctx.chartAnalysis = kind;
+    ctx.MSChart->show();
+    ctx.MSChart->raise();
+}
+
+void SetChartRowLabels(AnalysisContext &ctx)
+{
+    if (ctx.mCurrentAnalysis != 1 || !ctx.MSChart || ctx.mChartLabels.isEmpty())
+        return;
+    QStringList names = ctx.MSChart->model().rowNames;
+    for (int i = 0; i < ctx.mChartLabels.size() && i < names.size(); ++i)
+        names[i] = ShortRowLabel(ctx.mChartLabels.at(i), ctx.mChartZoomed);
+    ctx.MSChart->setRowNames(names);
+}
+
+void HideChartOfOtherAnalysis(AnalysisContext &ctx, int analysis)
+{
+    if (ctx.MSChart && ctx.chartAnalysis != analysis)
+        ctx.MSChart->hide();
+}
 
 } // namespace qv::analysis

@@ -2,8 +2,17 @@
 #pragma once
 
 #include "analysis/analysiscontext.h"
+#include "platform/data/connectionstring.h"
+
+#include <QString>
 
 namespace qv::analysis {
 
+// Charts the stock of both inventory tables per warehouse, largest first; reports its own failure.
 void RunStockAnalysis(AnalysisContext &ctx);
+
+// The query behind it for a database dialect: columns Fstockname and sumQty, one row per warehouse
+// name, largest sum first. Constant text: nothing in it comes from the user.
+QString StockStatusSql(platform::Dialect dialect);
+
 } // namespace qv::analysis

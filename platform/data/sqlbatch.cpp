@@ -1,5 +1,7 @@
 #include "platform/data/sqlbatch.h"
 
+#include "platform/data/dataerror.h"
+
 #include <optional>
 #include <vector>
 
@@ -190,8 +192,16 @@ TranslatedStatement translateStatement(const QString &statement, Dialect dialect
 
     if (sigCount >= 2 && isWord(text, sigToken(0), QLatin1String("set"))
         && isWord(text, sigToken(1), QLatin1String("nocount"))) {
-        result.skip = true;
-        return result;
+        // Only the option itself is skipped. Statements behind it that no ';' separates would be
+        // skipped with it, so the batch would report success without running them: refuse that.
+        if (sigCount == 3
+            && (isWord(text, sigToken(2), QLatin1String("on")) || isWord(text, sigToken(2), QLatin1String("off")))) {
+            result.skip = true;
+            return result;
+        }
+        raiseError(dataerr::Unspecified, datasource::Connection,
+                   QStringLiteral("无法执行的语句: SET NOCOUNT 后面的语句没有用 ';' 分开: %1")
+                       .arg(statementStart(statement)));
     }
 
     // Token replacements: index -> text; a token mapped to an empty text is removed.

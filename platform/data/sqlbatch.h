@@ -22,7 +22,8 @@ struct TranslatedStatement
 
 // One statement with the T-SQL forms mapped: "#name" becomes the session temp table "#name" (quoted),
 // "CREATE TABLE #t" becomes "CREATE TEMP TABLE", "SELECT ... INTO t FROM ..." becomes
-// "CREATE [TEMP] TABLE t AS SELECT ... FROM ...", "SET NOCOUNT ON|OFF" is skipped.
+// "CREATE [TEMP] TABLE t AS SELECT ... FROM ...", "SET NOCOUNT ON|OFF" is skipped. A statement that
+// begins with SET NOCOUNT and goes on (a batch without ';') raises: it would not run.
 TranslatedStatement translateStatement(const QString &statement, Dialect dialect);
 
 } // namespace qv::platform::Internal

@@ -1,8 +1,279 @@
 #include "platform/ui/barchart.h"
 
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsLayout>
+#include <QGraphicsSimpleTextItem>
+#include <QHelpEvent>
+#include <QLegend>
+#include <QMouseEvent>
+#include <QStackedBarSeries>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
 namespace qv::platform {
 
-BarChart::BarChart(QWidget *parent) : QWidget(parent) {}
+namespace {
+
+// The category axis refuses two equal names: equal ones get invisible marks to tell them apart.
+QStringList distinctNames(const QStringList &names)
+{
+    QStringList result;
+    for (const QString &name : names) {
+        QString candidate = name;
+        while (result.contains(candidate))
+            candidate += QChar(0x200B);
+        result << candidate;
+    }
+    return result;
+}
+
+QFont pointFont(int points, bool bold = false)
+{
+    QFont font;
+    font.setPointSize(points);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+BarChart::BarChart(QWidget *parent) : QWidget(parent)
+{
+    m_chart = new QChart;
+    m_chart->setAnimationOptions(QChart::NoAnimation);
+    m_chart->setBackgroundRoundness(0);
+    m_chart->layout()->setContentsMargins(0, 0, 0, 0);
+    m_chart->setMargins(QMargins(4, 4, 4, 4));
+    m_view = new QChartView(m_chart, this);
+    m_view->setRenderHint(QPainter::Antialiasing);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->viewport()->installEventFilter(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    connect(m_chart, &QChart::plotAreaChanged, this, [this] { placeLabels(); });
+    rebuild();
+}
+
 BarChart::~BarChart() = default;
+
+void BarChart::setModel(const BarChartModel &model)
+{
+    m_model = model;
+    m_model.resize(model.rowCount(), model.columnCount());
+    rebuild();
+}
+
+void BarChart::setRowNames(const QStringList &names)
+{
+    for (int r = 0; r < m_model.rowCount() && r < names.size(); ++r)
+        m_model.rowNames[r] = names.at(r);
+    rebuild();
+}
+
+bool BarChart::oneRowWithGaps() const
+{
+    return m_model.rowCount() == 1 && m_model.columnCount() > 1 && m_model.barGap > 0;
+}
+
+void BarChart::rebuild()
+{
+    for (const auto &row : std::as_const(m_labels))
+        qDeleteAll(row);
+    m_labels.clear();
+    m_chart->removeAllSeries(); // deletes the series and their sets
+    for (QAbstractAxis *axis : m_chart->axes())
+        m_chart->removeAxis(axis), delete axis;
+    m_series = nullptr;
+
+    const int rows = m_model.rowCount();
+    const int columns = m_model.columnCount();
+    QStringList categories;
+    if (oneRowWithGaps()) {
+        // One bar per category, each series in its own category and stacked on zeros elsewhere:
+        // the space between categories is the gap between the bars, which a bar series of one
+        // category cannot have.
+        auto *series = new QStackedBarSeries;
+        for (int c = 0; c < columns; ++c) {
+            auto *set = new QBarSet(m_model.columnNames.at(c));
+            for (int k = 0; k < columns; ++k)
+                set->append(k == c ? m_model.value(0, c) : 0.0);
+            series->append(set);
+        }
+        series->setBarWidth(1.0 / (1.0 + m_model.barGap));
+        m_series = series;
+        for (int c = 0; c < columns; ++c)
+            categories << (c == columns / 2 ? m_model.rowNames.at(0) : QString());
+    } else {
+        auto *series = new QBarSeries;
+        for (int c = 0; c < columns; ++c) {
+            auto *set = new QBarSet(m_model.columnNames.at(c));
+            for (int r = 0; r < rows; ++r)
+                set->append(m_model.value(r, c));
+            series->append(set);
+        }
+        series->setBarWidth(0.8);
+        m_series = series;
+        categories = m_model.rowNames;
+    }
+    const QList<QBarSet *> sets = m_series->barSets();
+    for (int c = 0; c < sets.size(); ++c) {
+        sets[c]->setColor(m_model.colorOf(c));
+        sets[c]->setBorderColor(m_model.colorOf(c).darker(130));
+    }
+    m_chart->addSeries(m_series);
+
+    auto *categoryAxis = new QBarCategoryAxis;
+    categoryAxis->append(distinctNames(categories));
+    categoryAxis->setTitleText(m_model.categoryAxisTitleVisible ? m_model.categoryAxisTitle : QString());
+    categoryAxis->setTitleFont(pointFont(m_model.axisTitlePointSize));
+    categoryAxis->setGridLinePen(QPen(m_model.gridColor, 1, Qt::SolidLine));
+    categoryAxis->setGridLineVisible(true);
+    m_chart->addAxis(categoryAxis, Qt::AlignBottom);
+    m_series->attachAxis(categoryAxis);
+
+    double low = 0.0;
+    double high = 0.0;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            low = qMin(low, m_model.value(r, c));
+            high = qMax(high, m_model.value(r, c));
+        }
+    }
+    if (high == low)
+        high = low + 1.0;
+    const double room = (high - low) * 0.12; // space for the labels over the highest bar
+    auto *valueAxis = new QValueAxis;
+    valueAxis->setRange(low < 0 ? low - room : 0.0, high > 0 ? high + room : 0.0);
+    valueAxis->applyNiceNumbers();
+    valueAxis->setTitleText(m_model.valueAxisTitle);
+    valueAxis->setTitleFont(pointFont(m_model.axisTitlePointSize));
+    valueAxis->setGridLinePen(QPen(m_model.gridColor, 1, m_model.valueGridDotted ? Qt::DotLine : Qt::SolidLine));
+    valueAxis->setLabelFormat(QStringLiteral("%.0f"));
+    m_chart->addAxis(valueAxis, Qt::AlignLeft);
+    m_series->attachAxis(valueAxis);
+
+    m_chart->legend()->setVisible(m_model.legendVisible);
+    m_chart->legend()->setAlignment(Qt::AlignRight);
+
+    m_labels.resize(rows);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            auto *item = new QGraphicsSimpleTextItem(m_model.label(r, c), m_chart);
+            item->setFont(pointFont(m_model.labelPointSize));
+            item->setBrush(m_model.labelColor);
+            item->setZValue(10);
+            m_labels[r].append(item);
+        }
+    }
+    placeLabels();
+}
+
+QList<QList<QRectF>> BarChart::barRects() const
+{
+    QList<QList<QRectF>> rects;
+    if (!m_series || m_chart->plotArea().isEmpty())
+        return rects;
+    const int rows = m_model.rowCount();
+    const int columns = m_model.columnCount();
+    const bool gaps = oneRowWithGaps();
+    const double width = m_series->barWidth();
+    auto toWidget = [this](const QPointF &chartPoint) {
+        const QPointF scene = m_chart->mapToScene(chartPoint);
+        return QPointF(m_view->viewport()->mapTo(this, m_view->mapFromScene(scene)));
+    };
+    for (int r = 0; r < rows; ++r) {
+        QList<QRectF> row;
+        for (int c = 0; c < columns; ++c) {
+            double left;
+            double right;
+            if (gaps) {
+                left = c - width / 2;
+                right = c + width / 2;
+            } else {
+                const double each = width / qMax(1, columns);
+                left = r - width / 2 + c * each;
+                right = left + each;
+            }
+            const double value = m_model.value(r, c);
+            const QPointF a = toWidget(m_chart->mapToPosition(QPointF(left, 0.0), m_series));
+            const QPointF b = toWidget(m_chart->mapToPosition(QPointF(right, value), m_series));
+            row.append(QRectF(a, b).normalized());
+        }
+        rects.append(row);
+    }
+    return rects;
+}
+
+QList<QList<QRectF>> BarChart::labelRects() const
+{
+    QList<QList<QRectF>> rects;
+    for (const auto &row : m_labels) {
+        QList<QRectF> out;
+        for (QGraphicsSimpleTextItem *item : row) {
+            const QRectF scene = item->sceneBoundingRect();
+            const QPoint topLeft = m_view->viewport()->mapTo(this, m_view->mapFromScene(scene.topLeft()));
+            out.append(QRectF(QPointF(topLeft), scene.size()));
+        }
+        rects.append(out);
+    }
+    return rects;
+}
+
+void BarChart::placeLabels()
+{
+    if (m_labels.isEmpty() || !m_series)
+        return;
+    const QList<QList<QRectF>> bars = barRects();
+    for (int r = 0; r < m_labels.size() && r < bars.size(); ++r) {
+        for (int c = 0; c < m_labels.at(r).size() && c < bars.at(r).size(); ++c) {
+            QGraphicsSimpleTextItem *item = m_labels[r][c];
+            const QRectF bar = bars[r][c];
+            const QRectF text = item->boundingRect();
+            const bool negative = m_model.value(r, c) < 0;
+            // Above the top of a bar, under the end of a negative one.
+            const QPointF widgetPos(bar.center().x() - text.width() / 2,
+                                    negative ? bar.bottom() + 1 : bar.top() - text.height() - 1);
+            const QPointF scene = m_view->mapToScene(m_view->viewport()->mapFrom(this, widgetPos.toPoint()));
+            item->setPos(m_chart->mapFromScene(scene));
+        }
+    }
+}
+
+void BarChart::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    emit doubleClicked();
+    event->accept();
+}
+
+void BarChart::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeLabels();
+}
+
+bool BarChart::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view->viewport()) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            emit doubleClicked();
+            return true;
+        }
+        if (event->type() == QEvent::ToolTip) {
+            auto *help = static_cast<QHelpEvent *>(event);
+            if (toolTip().isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), toolTip(), this);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 } // namespace qv::platform

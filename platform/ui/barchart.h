@@ -1,8 +1,19 @@
 // Bar chart control: a chart model (categories, series, colours, titles, value labels) kept apart
-// from its drawing, so what a chart shows can be checked without a display.
+// from its drawing, so what a chart shows can be checked without a display. Drawn with QtCharts;
+// the value labels (any text, on every bar, a bar of 0 included) and the gap between the bars of
+// a one-row chart are drawn here, as QtCharts has no setting for them.
 #pragma once
 
+#include "platform/ui/barchartmodel.h"
+
+#include <QList>
+#include <QRectF>
 #include <QWidget>
+
+class QChart;
+class QChartView;
+class QGraphicsSimpleTextItem;
+class QAbstractBarSeries;
 
 namespace qv::platform {
 
@@ -12,6 +23,37 @@ class BarChart : public QWidget
 public:
     explicit BarChart(QWidget *parent = nullptr);
     ~BarChart() override;
+
+    const BarChartModel &model() const { return m_model; }
+    // Shows a new content (the chart is rebuilt at once).
+    void setModel(const BarChartModel &model);
+    // Renames the categories only (their count stays the model's).
+    void setRowNames(const QStringList &names);
+
+    // Where each bar and its label stand in the widget's coordinates, [row][column], for tests and
+    // for placing the labels; empty before the chart has a size.
+    QList<QList<QRectF>> barRects() const;
+    QList<QList<QRectF>> labelRects() const;
+    QChart *chart() const { return m_chart; }
+
+signals:
+    void doubleClicked();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void rebuild();
+    void placeLabels();
+    bool oneRowWithGaps() const;
+
+    BarChartModel m_model;
+    QChart *m_chart = nullptr;
+    QChartView *m_view = nullptr;
+    QAbstractBarSeries *m_series = nullptr;
+    QList<QList<QGraphicsSimpleTextItem *>> m_labels;
 };
 
 } // namespace qv::platform

@@ -1,5 +1,6 @@
 // Splitting batches into statements and mapping the T-SQL forms the suite's batches use.
 #include "platform/data/sqlbatch.h"
+#include "platform/com/comerror.h"
 
 #include <QtTest>
 
@@ -75,6 +76,18 @@ private slots:
         QVERIFY(translateStatement(QStringLiteral("Set Nocount on"), Dialect::SQLite).skip);
         QVERIFY(translateStatement(QStringLiteral(" SET NOCOUNT OFF"), Dialect::PostgreSQL).skip);
         QVERIFY(!translateStatement(QStringLiteral("set x = 1"), Dialect::SQLite).skip);
+    }
+
+    // A batch written without ';' is one statement that begins with SET NOCOUNT: skipping it would
+    // report success for statements that never ran.
+    void refusesStatementsBehindNocount()
+    {
+        const QString batch = QStringLiteral("Set Nocount on\r\n Create Table #T([FQty] [int])\r\n"
+                                             " select * from #T\r\n Drop Table #T\r\n Set Nocount off");
+        QCOMPARE(splitBatch(batch).size(), 1);
+        QVERIFY_THROWS_EXCEPTION(qv::platform::ComError, translateStatement(batch, Dialect::SQLite));
+        QVERIFY_THROWS_EXCEPTION(qv::platform::ComError,
+                                 translateStatement(QStringLiteral("SET NOCOUNT ON select 1"), Dialect::PostgreSQL));
     }
 };
 

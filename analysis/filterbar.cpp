@@ -1,0 +1,100 @@
+#include "analysis/filterbar.h"
+
+#include "framework/connections.h"
+#include "framework/language.h"
+#include "platform/com/dispatch.h"
+#include "platform/data/recordset.h"
+
+#include <QComboBox>
+
+namespace qv::analysis {
+
+QString AnalysisCaption(int index)
+{
+    static const QStringList captions{QStringLiteral("销售毛利分析"), QStringLiteral("收款付款分析"),
+                                      QStringLiteral("库存状况分析"), QStringLiteral("订单执行分析"),
+                                      QStringLiteral("呆滞/短缺物料分析")};
+    return index >= 0 && index < captions.size() ? captions.at(index) : QString();
+}
+
+FilterBarSetup FilterBarFor(int index)
+{
+    FilterBarSetup s;
+    switch (index) {
+    case 0:
+        s.showTime = true;
+        s.showSecond = true;
+        s.secondCaption = QStringLiteral("单据");
+        s.secondItems = {QStringLiteral("出库单"), QStringLiteral("发票")};
+        s.showObject = true;
+        s.objectItems = {QStringLiteral("物料"), QStringLiteral("客户"), QStringLiteral("部门"), QStringLiteral("业务员")};
+        break;
+    case 1:
+        s.showTime = true;
+        s.showSecond = true;
+        s.secondCaption = QStringLiteral("币别");
+        s.secondIsCurrency = true;
+        s.showObject = true;
+        s.objectItems = {QStringLiteral("客户"), QStringLiteral("供应商")};
+        break;
+    case 3:
+        s.showChart = false;
+        s.showTime = true;
+        break;
+    case 4:
+        s.showObject = true;
+        s.objectItems = {QStringLiteral("超储"), QStringLiteral("短缺")};
+        break;
+    default:
+        break;
+    }
+    return s;
+}
+
+void FillTimeCombo(QComboBox *cboSJ)
+{
+    if (!cboSJ)
+        return;
+    FillFixedCombo(cboSJ, {QStringLiteral("昨日"), QStringLiteral("本日"), QStringLiteral("明日"), QStringLiteral("上周"),
+                           QStringLiteral("本周"), QStringLiteral("下周"), QStringLiteral("上月"), QStringLiteral("本月"),
+                           QStringLiteral("下月"), QStringLiteral("上年"), QStringLiteral("本年"),
+                           QStringLiteral("今天之前"), QStringLiteral("今天之后")});
+    cboSJ->setCurrentIndex(1);
+}
+
+void FillFixedCombo(QComboBox *combo, const QStringList &items)
+{
+    if (!combo)
+        return;
+    combo->clear();
+    combo->addItems(items);
+    combo->setCurrentIndex(items.isEmpty() ? -1 : 0);
+}
+
+void FillCurrencyCombo(QComboBox *cboDJ) noexcept
+{
+    if (!cboDJ)
+        return;
+    try {
+        cboDJ->clear();
+        framework::RecordsetPtr rs =
+            framework::OpenRsBySQL(QStringLiteral(" Select FCurrencyID,FName from t_Currency Where FCurrencyID>0 "));
+        for (; rs && !rs->isEof(); rs->moveNext()) {
+            try {
+                const QVariant id = platform::dispatch::convertArgument(rs->value(QStringLiteral("FCurrencyID")),
+                                                                       QMetaType::fromType<qint32>());
+                const QString name = framework::NzValue(rs->value(QStringLiteral("FName"))).toString();
+                cboDJ->addItem(framework::Translate(name), id);
+            } catch (const std::exception &) {
+                // A row that cannot be read is left out of the list.
+            }
+        }
+        if (cboDJ->count() > 0)
+            cboDJ->setCurrentIndex(0);
+    } catch (...) {
+        // The query failed: the list stays empty, nothing selected.
+        cboDJ->clear();
+    }
+}
+
+} // namespace qv::analysis

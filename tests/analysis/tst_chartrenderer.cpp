@@ -1,0 +1,253 @@
+// The analysis chart: what each kind of result puts into the chart, the no-data case, the
+// category names of the receipts-and-payments chart, and runs overtaken by a later one.
+#include "analysis/chartrenderer.h"
+
+#include "platform/com/comerror.h"
+#include "platform/ui/barchart.h"
+
+#include <QLabel>
+#include <QtTest>
+
+using namespace qv;
+using namespace qv::analysis;
+using platform::Recordset;
+using platform::RecordsetPtr;
+
+namespace {
+
+const QVariant kNull = QVariant(QMetaType::fromType<double>());
+
+struct Panel
+{
+    QWidget picNopic;
+    platform::BarChart *chart = new platform::BarChart(&picNopic);
+    QLabel *noData = new QLabel(QStringLiteral("无显示数据"), &picNopic);
+    AnalysisContext ctx;
+    Panel()
+    {
+        ctx.MSChart = chart;
+        ctx.lblNoData = noData;
+        ctx.picNopic = &picNopic;
+        picNopic.resize(600, 300);
+        chart->resize(600, 300);
+        picNopic.show();
+    }
+};
+
+RecordsetPtr stockRows(int count)
+{
+    QList<QVariantList> rows;
+    for (int i = 0; i < count; ++i)
+        rows << QVariantList{QStringLiteral("仓库%1").arg(i + 1), 1000.0 * (count - i)};
+    return Recordset::fromRows({"Fstockname", "sumQty"}, rows);
+}
+
+} // namespace
+
+class tst_ChartRenderer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void stockStatusShowsTheFirstSevenAsOneCategory()
+    {
+        Panel p;
+        p.ctx.mCurrentAnalysis = 2;
+        RecordsetPtr rs = stockRows(9);
+        rs->moveLast();
+        DrawAnalysisChart(p.ctx, rs.get(), 2, 0);   // from the first row, wherever the set stands
+        const platform::BarChartModel &m = p.chart->model();
+        QCOMPARE(m.rowNames, QStringList{QString()});
+        QCOMPARE(m.columnCount(), 7);
+        QCOMPARE(m.columnNames.first(), QStringLiteral("仓库1"));
+        QCOMPARE(m.columnNames.last(), QStringLiteral("仓库7"));
+        RecordsetPtr subtotal = Recordset::fromRows({"Fstockname", "sumQty"}, {{"小计", 1.0}, {"甲库小计", 2.0}});
+        QCOMPARE(BuildChartModel({}, *subtotal, 2, 0, nullptr).columnNames, (QStringList{"", "甲库"}));
+        QCOMPARE(m.value(0, 0), 9000.0);
+        QCOMPARE(m.label(0, 0), QStringLiteral("9,000.00"));
+        QCOMPARE(m.valueAxisTitle, QStringLiteral("数量"));
+        QCOMPARE(m.categoryAxisTitle, QStringLiteral("仓库"));
+        QCOMPARE(m.barGap, 0.5);
+        const QList<QColor> expected{QColor(254, 203, 0), QColor(90, 138, 205), QColor(3, 37, 105),
+                                     QColor(208, 0, 0), QColor(71, 194, 0)};
+        for (int c = 0; c < 5; ++c)
+            QCOMPARE(m.colorOf(c), expected.at(c));
+        QVERIFY(!m.columnColors.at(5) && !m.columnColors.at(6));   // the chart's own colours
+        QSet<QRgb> colours;
+        for (int c = 0; c < 7; ++c)
+            colours.insert(m.colorOf(c).rgb());
+        QCOMPARE(colours.size(), 7);
+        QVERIFY(p.chart->isVisible());
+        QCOMPARE(p.ctx.chartAnalysis, 2);
+    }
+
+    void receiptsAndPaymentsShowThreeCategoriesOfTwoBars_data()
+    {
+        QTest::addColumn<int>("dimension");
+        QTest::addColumn<QStringList>("series");
+        QTest::newRow("customers") << 0 << QStringList{"应收", "实收"};
+        QTest::newRow("suppliers") << 1 << QStringList{"应付", "实付"};
+    }
+    void receiptsAndPaymentsShowThreeCategoriesOfTwoBars()
+    {
+        QFETCH(int, dimension);
+        QFETCH(QStringList, series);
+        Panel p;
+        p.ctx.mCurrentAnalysis = 1;
+        QList<QVariantList> rows;
+        for (int i = 0; i < 10; ++i)
+            rows << QVariantList{QStringLiteral("宁波第%1贸易有限公司").arg(i), QStringLiteral("客户%1").arg(i),
+                                 100.0 * i, 50.0 * i, 60.0 * i};
+        rows[1][0] = rows[1][1] = QStringLiteral("小计五字");
+        RecordsetPtr rs = Recordset::fromRows({"FCustName", "FSupplyName", "FAmountFor", "FReceiveAmountFor",
+                                               "FPayAmountFor"}, rows);
+        DrawAnalysisChart(p.ctx, rs.get(), 1, qint16(dimension));
+        const platform::BarChartModel &m = p.chart->model();
+        QCOMPARE(m.rowCount(), 3);
+        QCOMPARE(m.columnNames, series);
+        QCOMPARE(m.barGap, 0.0);
+        QCOMPARE(m.categoryAxisTitle, QString());
+        QCOMPARE(m.valueAxisTitle, QStringLiteral("金额"));
+        QCOMPARE(m.colorOf(0), QColor(254, 203, 0));
+        QCOMPARE(m.colorOf(1), QColor(90, 138, 205));
+        QCOMPARE(m.value(2, 0), 200.0);
+        QCOMPARE(m.value(2, 1), dimension == 0 ? 100.0 : 120.0);
+        QCOMPARE(m.label(0, 1), QStringLiteral("0.00"));   // a bar of 0 has its label too
+        if (dimension == 0) {
+            QCOMPARE(p.ctx.mChartLabels, (QStringList{"宁波第0贸易有限公司", "五字", "宁波第2贸易有限公司"}));
+            QCOMPARE(m.rowNames, (QStringList{"宁波第..", "五字", "宁波第.."}));
+        } else {
+            QCOMPARE(p.ctx.mChartLabels, (QStringList{"客户0", "五字", "客户2"}));
+        }
+    }
+
+    void zoomShowsWholeNames()
+    {
+        Panel p;
+        p.ctx.mCurrentAnalysis = 1;
+        RecordsetPtr rs = Recordset::fromRows({"FCustName", "FAmountFor", "FReceiveAmountFor"},
+                                              {{"六个字的客户", 1.0, 1.0}, {"五个字客户", 2.0, 2.0}});
+        DrawAnalysisChart(p.ctx, rs.get(), 1, 0);
+        QCOMPARE(p.chart->model().rowNames, (QStringList{"六个字..", "五个字客户"}));
+        p.ctx.mChartZoomed = true;
+        SetChartRowLabels(p.ctx);
+        QCOMPARE(p.chart->model().rowNames, (QStringList{"六个字的客户", "五个字客户"}));
+        // Other analyses leave the names alone.
+        p.ctx.mCurrentAnalysis = 2;
+        p.ctx.mChartZoomed = false;
+        SetChartRowLabels(p.ctx);
+        QCOMPARE(p.chart->model().rowNames, (QStringList{"六个字的客户", "五个字客户"}));
+    }
+
+    void profitNamesByDimension_data()
+    {
+        QTest::addColumn<int>("dimension");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("material keeps the parentheses") << 0 << "螺丝() M3" << "物料";
+        QTest::newRow("nothing selected is material") << -1 << "螺丝() M3" << "物料";
+        QTest::newRow("customer") << 1 << "华东客户" << "客户";
+        QTest::newRow("department") << 2 << "销售部" << "部门";
+        QTest::newRow("salesman") << 3 << "张三" << "业务员";
+    }
+    void profitNamesByDimension()
+    {
+        QFETCH(int, dimension);
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        Panel p;
+        RecordsetPtr rs = Recordset::fromRows(
+            {"FName", "fmodel", "FProp01Name", "FProp07Name", "FProp08Name", "FProfit"},
+            {{"螺丝(小计)", "M3", "华东客户(小计)", "销售部(小计)", "张三(小计)", 1234.565}});
+        DrawAnalysisChart(p.ctx, rs.get(), 0, qint16(dimension));
+        const platform::BarChartModel &m = p.chart->model();
+        QCOMPARE(m.columnNames, QStringList{name});
+        QCOMPARE(m.categoryAxisTitle, title);
+        QCOMPARE(m.valueAxisTitle, QStringLiteral("金额"));
+        QCOMPARE(m.label(0, 0), QStringLiteral("1,234.57"));
+    }
+
+    void overstockTakesFiveAndNullHasNoLabel()
+    {
+        Panel p;
+        QList<QVariantList> rows;
+        for (int i = 0; i < 6; ++i)
+            rows << QVariantList{QStringLiteral("物料%1").arg(i), kNull, i == 2 ? kNull : QVariant(-5.0 * i)};
+        RecordsetPtr rs = Recordset::fromRows({"FName", "fmodel", "FBUUnitDiff"}, rows);
+        DrawAnalysisChart(p.ctx, rs.get(), 4, 0);
+        const platform::BarChartModel &m = p.chart->model();
+        QCOMPARE(m.columnCount(), 5);
+        QCOMPARE(m.columnNames.at(1), QStringLiteral("物料1 "));
+        QCOMPARE(m.categoryAxisTitle, QStringLiteral("物料"));
+        QCOMPARE(m.label(0, 1), QStringLiteral("-5.00"));
+        QCOMPARE(m.label(0, 2), QString());   // a Null value is an empty text: no bar, no label
+        QCOMPARE(m.value(0, 2), 0.0);
+    }
+
+    void emptyResultHidesTheChartAndKeepsItsContent()
+    {
+        Panel p;
+        p.ctx.mCurrentAnalysis = 2;
+        RecordsetPtr rs = stockRows(3);
+        DrawAnalysisChart(p.ctx, rs.get(), 2, 0);
+        const platform::BarChartModel before = p.chart->model();
+        RecordsetPtr empty = stockRows(0);
+        DrawAnalysisChart(p.ctx, empty.get(), 2, 0);
+        QVERIFY(!p.chart->isVisible());
+        QVERIFY(p.noData->isVisible());
+        QCOMPARE(p.chart->model().columnNames, before.columnNames);
+        // A missing record set changes nothing.
+        DrawAnalysisChart(p.ctx, nullptr, 2, 0);
+        QVERIFY(!p.chart->isVisible());
+    }
+
+    void missingFieldLeavesTheOldValue()
+    {
+        Panel p;
+        RecordsetPtr rs = stockRows(2);
+        DrawAnalysisChart(p.ctx, rs.get(), 2, 0);
+        RecordsetPtr noQty = Recordset::fromRows({"Fstockname"}, {{"甲库"}, {"乙库"}});
+        DrawAnalysisChart(p.ctx, noQty.get(), 2, 0);
+        const platform::BarChartModel &m = p.chart->model();
+        QCOMPARE(m.columnNames, (QStringList{"甲库", "乙库"}));
+        QCOMPARE(m.value(0, 0), 2000.0);
+        QVERIFY(p.chart->isVisible());
+    }
+
+    void unknownKindGoesToTheCaller()
+    {
+        Panel p;
+        RecordsetPtr rs = stockRows(2);
+        QVERIFY_THROWS_EXCEPTION(qv::platform::ComError, DrawAnalysisChart(p.ctx, rs.get(), 3, 0));
+    }
+
+    void overtakenRunDrawsNothing()
+    {
+        Panel p;
+        RecordsetPtr stock = stockRows(2);
+        AnalysisRun first(p.ctx);
+        {
+            AnalysisRun second(p.ctx);   // a click came through the first run's wait
+            QVERIFY(!second.overtaken());
+            p.ctx.mCurrentAnalysis = 2;
+            DrawAnalysisChart(p.ctx, stock.get(), 2, 0);
+        }
+        QVERIFY(first.overtaken());
+        RecordsetPtr profit = Recordset::fromRows({"FName", "fmodel", "FProfit"}, {{"螺丝", "M3", 5.0}});
+        DrawAnalysisChart(p.ctx, profit.get(), 2, 0);   // the first run's data under the new kind
+        QCOMPARE(p.chart->model().columnNames, (QStringList{"仓库1", "仓库2"}));
+    }
+
+    void otherAnalysisHidesTheChart()
+    {
+        Panel p;
+        RecordsetPtr rs = stockRows(2);
+        DrawAnalysisChart(p.ctx, rs.get(), 2, 0);
+        HideChartOfOtherAnalysis(p.ctx, 2);
+        QVERIFY(p.chart->isVisible());
+        HideChartOfOtherAnalysis(p.ctx, 4);
+        QVERIFY(!p.chart->isVisible());
+    }
+};
+
+QTEST_MAIN(tst_ChartRenderer)
+#include "tst_chartrenderer.moc"

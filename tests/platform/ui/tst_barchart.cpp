@@ -1,0 +1,124 @@
+// The bar chart control as drawn: bars where the model puts them, the gap between the bars of a
+// one-row chart, bars that touch inside a category, and a label over every bar, 0 included.
+#include "platform/ui/barchart.h"
+
+#include <QAbstractBarSeries>
+#include <QAbstractScrollArea>
+#include <QBarSet>
+#include <QChart>
+#include <QGraphicsSimpleTextItem>
+#include <QLegendMarker>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace qv::platform;
+
+namespace {
+
+BarChartModel oneRow()
+{
+    BarChartModel m;
+    m.resize(1, 3);
+    m.columnNames = {"甲库", "乙库", "丙库"};
+    m.values[0] = {1234.5, 0.0, 300.0};
+    m.labels[0] = {"1,234.50", "0.00", "300.00"};
+    m.columnColors[0] = QColor(254, 203, 0);
+    m.valueAxisTitle = "数量";
+    m.categoryAxisTitle = "仓库";
+    return m;
+}
+
+QStringList labelTexts(const BarChart &chart)
+{
+    QStringList texts;
+    for (QGraphicsItem *item : chart.chart()->childItems()) {
+        if (auto *text = dynamic_cast<QGraphicsSimpleTextItem *>(item))
+            texts << text->text();
+    }
+    return texts;
+}
+
+} // namespace
+
+class tst_BarChart : public QObject
+{
+    Q_OBJECT
+private slots:
+    void oneRowBarsStandHalfABarApart()
+    {
+        BarChart chart;
+        chart.resize(700, 400);
+        chart.setModel(oneRow());
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        QTRY_VERIFY(!chart.barRects().isEmpty());
+        const QList<QRectF> bars = chart.barRects().first();
+        QCOMPARE(bars.size(), 3);
+        const double width = bars[0].width();
+        QVERIFY(width > 10);
+        for (int c = 1; c < 3; ++c)
+            QVERIFY2(qAbs((bars[c].left() - bars[c - 1].right()) - width / 2) < 1.5,
+                     qPrintable(QStringLiteral("gap %1, bar %2").arg(bars[c].left() - bars[c - 1].right()).arg(width)));
+        QVERIFY(bars[0].height() > bars[2].height());
+        QVERIFY(bars[1].height() < 1.0);
+
+        // A label over every bar, the bar of 0 included, centred on it.
+        QCOMPARE(labelTexts(chart), (QStringList{"1,234.50", "0.00", "300.00"}));
+        const QList<QRectF> labels = chart.labelRects().first();
+        for (int c = 0; c < 3; ++c) {
+            QVERIFY(qAbs(labels[c].center().x() - bars[c].center().x()) < 1.5);
+            QVERIFY(labels[c].bottom() <= bars[c].top() + 1);
+        }
+
+        // Series carry the legend's names and the model's colours; the others the chart's own.
+        auto *series = qobject_cast<QAbstractBarSeries *>(chart.chart()->series().first());
+        QCOMPARE(series->barSets().size(), 3);
+        QCOMPARE(series->barSets()[1]->label(), QStringLiteral("乙库"));
+        QCOMPARE(series->barSets()[0]->color(), QColor(254, 203, 0));
+        QCOMPARE(series->barSets()[2]->color(), BarChartModel::defaultColor(2));
+        QCOMPARE(chart.chart()->legend()->markers().size(), 3);
+    }
+
+    void barsOfACategoryTouchWithoutGap()
+    {
+        BarChartModel m;
+        m.resize(3, 2);
+        m.rowNames = {"客户甲", "客户乙", "客户甲"}; // equal names are allowed
+        m.columnNames = {"应收", "实收"};
+        m.values = {{100, 50}, {80, 0}, {20, 20}};
+        m.labels = {{"100.00", "50.00"}, {"80.00", "0.00"}, {"20.00", "20.00"}};
+        m.barGap = 0;
+        BarChart chart;
+        chart.resize(700, 400);
+        chart.setModel(m);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        QTRY_COMPARE(chart.barRects().size(), 3);
+        const auto bars = chart.barRects();
+        for (int r = 0; r < 3; ++r)
+            QVERIFY(qAbs(bars[r][1].left() - bars[r][0].right()) < 1.0);
+        QVERIFY(bars[1][0].left() > bars[0][1].right() + 5);   // categories stand apart
+        QCOMPARE(labelTexts(chart).size(), 6);
+    }
+
+    void renamesCategoriesAndReportsDoubleClicks()
+    {
+        BarChartModel m;
+        m.resize(2, 2);
+        m.rowNames = {"宁波..", "杭州.."};
+        BarChart chart;
+        chart.setModel(m);
+        chart.setRowNames({"宁波第一贸易公司"});
+        QCOMPARE(chart.model().rowNames, (QStringList{"宁波第一贸易公司", "杭州.."}));
+        QSignalSpy spy(&chart, &BarChart::doubleClicked);
+        chart.resize(300, 200);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        QWidget *viewport = chart.findChild<QAbstractScrollArea *>()->viewport();
+        QTest::mouseDClick(viewport, Qt::LeftButton);
+        QCOMPARE(spy.count(), 1);
+    }
+};
+
+QTEST_MAIN(tst_BarChart)
+#include "tst_barchart.moc"
