@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <functional>
 
 namespace qv::framework {
@@ -12,6 +13,10 @@ class HomePage : public QMdiSubWindow
     Q_OBJECT
 public:
     using QMdiSubWindow::QMdiSubWindow;
+
+    // Why the page is being closed: 0 the user (its close box or control menu), 1 code,
+    // 2 the session ending, 4 the main window closing.
+    enum UnloadMode { ByUser = 0, ByCode = 1, BySession = 2, ByMainWindow = 4 };
 
     // Set by the main window before it shows the page.
     virtual void setInitialized(bool initialized) = 0;
@@ -24,6 +29,49 @@ public:
     virtual QObject *toolBar() const = 0;
     // A click on one of the page's tools forwarded by the main window.
     virtual void Bar_Click(QObject *tool) { Q_UNUSED(tool); }
+    // Loads the page; the main window runs it before it shows the page, and its errors reach the
+    // main window.
+    virtual void Form_Load() {}
+    // The page became the active child window, or stopped being it. By default the activation
+    // hands the page's toolbar to the main window and sets the main window's caption.
+    virtual void Form_Activate();
+    virtual void Form_Deactivate() {}
+
+    // Closes the page for the given reason; a close without one counts as the user's.
+    bool closeWithMode(int mode)
+    {
+        m_unloadMode = mode;
+        const bool closed = close();
+        m_unloadMode = ByUser;
+        return closed;
+    }
+    int unloadMode() const { return m_unloadMode; }
+
+    // True while one of the page's handlers waits (a modal dialog, a launch): the page must not
+    // be closed under it, so the main window holds a refresh back until idle() is emitted.
+    bool isBusy() const { return m_busy > 0; }
+    class BusyScope
+    {
+    public:
+        explicit BusyScope(HomePage *page) : m_page(page) { ++m_page->m_busy; }
+        ~BusyScope()
+        {
+            if (m_page && --m_page->m_busy == 0)
+                emit m_page->idle();
+        }
+        BusyScope(const BusyScope &) = delete;
+        BusyScope &operator=(const BusyScope &) = delete;
+
+    private:
+        QPointer<HomePage> m_page;
+    };
+
+signals:
+    void idle();
+
+private:
+    int m_unloadMode = ByUser;
+    int m_busy = 0;
 };
 
 using HomePageFactory = std::function<HomePage *()>;

@@ -55,6 +55,15 @@ HomePage *createHomePage()
     return gHomePageFactory ? gHomePageFactory() : nullptr;
 }
 
+void HomePage::Form_Activate()
+{
+    MDIMain *main = MDIMain::existing();
+    if (!main || main->ActiveForm() != this)
+        return;
+    main->SetToolBar(toolBar());
+    main->setWindowTitle(Translate(GetProductTitle()));
+}
+
 MDIMain *MDIMain::instance()
 {
     if (!gMain) {
@@ -160,6 +169,15 @@ void MDIMain::showHomePage()
     m_homePage = page;
     page->setInitialized(true);
     addChildWindow(page);
+    // The load runs before the page shows, so that its errors reach the caller.
+    try {
+        page->Form_Load();
+    } catch (...) {
+        m_homePage = nullptr;
+        page->setAttribute(Qt::WA_DeleteOnClose, false);
+        delete page;
+        throw;
+    }
     page->showMaximized();
 }
 
@@ -273,13 +291,28 @@ void MDIMain::unloadChildren()
     for (QWidget *form : FormsRegistry::instance().forms()) {
         if (form == this)
             continue;
-        if (qobject_cast<frmSub *>(form) || qobject_cast<HomePage *>(form))
+        if (auto *page = qobject_cast<HomePage *>(form))
+            page->closeWithMode(HomePage::ByCode);
+        else if (qobject_cast<frmSub *>(form))
             form->close();
     }
 }
 
 void MDIMain::RefreshEnvironment(bool bReLogin)
 {
+    // The home page is closed by the refresh: while one of its handlers waits (a modal dialog, a
+    // launch) the refresh runs once that handler has returned.
+    if (m_homePage && m_homePage->isBusy()) {
+        QPointer<MDIMain> self(this);
+        connect(
+            m_homePage, &HomePage::idle, this,
+            [self, bReLogin] {
+                if (self)
+                    self->RefreshEnvironment(bReLogin);
+            },
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return;
+    }
     try {
         unloadChildren();
     } catch (...) {
@@ -340,7 +373,10 @@ void MDIMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    // Every child is asked too; one that refuses keeps the frame open.
+    // Every child is asked too; one that refuses keeps the frame open. The home page lets the
+    // main window close it.
+    if (m_homePage)
+        m_homePage->closeWithMode(HomePage::ByMainWindow);
     m_mdiArea->closeAllSubWindows();
     for (QMdiSubWindow *child : m_mdiArea->subWindowList()) {
         if (auto *hosted = qobject_cast<frmSub *>(child); hosted && hosted->isLoaded()) {
@@ -430,6 +466,8 @@ void MDIMain::onSubWindowActivated(QMdiSubWindow *window)
     if (m_lastActive && m_lastActive != window) {
         if (auto *previous = qobject_cast<frmSub *>(m_lastActive.data()))
             previous->Form_Deactivate();
+        else if (auto *page = qobject_cast<HomePage *>(m_lastActive.data()))
+            page->Form_Deactivate();
     }
     m_lastActive = window;
     gHomePageActive = window && window == m_homePage;
@@ -444,9 +482,10 @@ void MDIMain::onSubWindowActivated(QMdiSubWindow *window)
         hosted->Form_Activate();
     } else if (window == m_homePage) {
         try {
-            SetToolBar(m_homePage->toolBar());
+            m_homePage->Form_Activate();
             SetStatusString(QString());
-        } catch (...) {
+        } catch (const std::exception &e) {
+            gErrHandler().reportError(e);
         }
     }
 }

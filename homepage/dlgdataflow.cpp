@@ -1,16 +1,140 @@
 #include "homepage/dlgdataflow.h"
 
+#include "framework/connections.h"
+#include "framework/foundation.h"
 #include "framework/globals.h"
+#include "framework/installinfo.h"
+#include "framework/language.h"
+#include "framework/mdimain.h"
+#include "framework/shared.h"
+#include "framework/startup.h"
+#include "homepage/handcursor.h"
+#include "homepage/twips.h"
+#include "platform/com/comerror.h"
+#include "platform/ui/band.h"
+#include "platform/ui/barchart.h"
 #include "platform/ui/commandbar.h"
 #include "platform/ui/formsregistry.h"
+#include "platform/ui/keycodes.h"
+#include "platform/ui/spreadgrid.h"
+#include "platform/ui/tool.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollBar>
 #include <QTimer>
-#include <QVBoxLayout>
+#include <algorithm>
 
 namespace qv::homepage {
 
+using namespace qv::framework;
 using namespace qv::platform;
+
+namespace {
+
+const char *const kTagProperty = "Tag";
+
+QWidget *newPanel(QWidget *parent, const char *name, const QColor &background = QColor())
+{
+    auto *panel = new QWidget(parent);
+    panel->setObjectName(QLatin1String(name));
+    if (background.isValid()) {
+        panel->setAutoFillBackground(true);
+        QPalette palette = panel->palette();
+        palette.setColor(QPalette::Window, background);
+        panel->setPalette(palette);
+    }
+    return panel;
+}
+
+QLabel *newLabel(QWidget *parent, const QString &name, const QString &caption = QString())
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+// A picture control: shows its picture stretched to its size or at its own size.
+QLabel *newImage(QWidget *parent, const QString &name, bool stretch)
+{
+    QLabel *image = newLabel(parent, name);
+    image->setScaledContents(stretch);
+    return image;
+}
+
+QString indexed(const char *name, int i)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
+}
+
+QFont songFont(bool bold)
+{
+    QFont font(Translate(QStringLiteral("宋体")));
+    font.setPointSize(9);
+    font.setBold(bold);
+    return font;
+}
+
+void setTextColor(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+// Shows an error that a handler passed on; the console keeps running.
+void showHandlerError(const std::exception &e)
+{
+    try {
+        gErrHandler().reportError(e);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+// Key preview: the page sees the key presses of its controls before they do.
+class dlgDataFlow::KeyPreview : public QObject
+{
+public:
+    explicit KeyPreview(dlgDataFlow *page) : QObject(page), m_page(page) { qApp->installEventFilter(this); }
+    ~KeyPreview() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        // A key event goes to its receiver and then, while nobody takes it, up the parent chain;
+        // the page sees it once, at the first.
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget != m_page && !m_page->isAncestorOf(widget))
+            return false;
+        const bool propagated = event == m_lastEvent && m_lastReceiver && widget->isAncestorOf(m_lastReceiver);
+        m_lastEvent = event;
+        m_lastReceiver = widget;
+        if (propagated)
+            return false;
+        const keys::KeyState state = keys::fromKeyEvent(static_cast<QKeyEvent *>(event));
+        int keyCode = state.keyCode;
+        int shift = state.shift;
+        try {
+            m_page->Form_KeyDown(keyCode, shift);
+        } catch (const std::exception &e) {
+            showHandlerError(e);
+        }
+        return keyCode == 0 && state.keyCode != 0; // a key the page took goes no further
+    }
+
+private:
+    dlgDataFlow *m_page;
+    const QEvent *m_lastEvent = nullptr;
+    QPointer<QWidget> m_lastReceiver;
+};
 
 dlgDataFlow::dlgDataFlow(QWidget *parent) : HomePage(parent)
 {
@@ -18,26 +142,332 @@ dlgDataFlow::dlgDataFlow(QWidget *parent) : HomePage(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("主界面"));
     FormsRegistry::instance().add(this);
-    m_bar = new CommandBar(this);
-    m_bar->setObjectName(QStringLiteral("Bar"));
-
-    auto *page = new QWidget(this);
-    auto *layout = new QVBoxLayout(page);
-    auto *banner = new QLabel(QStringLiteral("宁伽QAV锐阁版曜岚报表"), page);
-    banner->setObjectName(QStringLiteral("lblBanner"));
-    banner->setAlignment(Qt::AlignCenter);
-    QFont font = banner->font();
-    font.setPointSize(font.pointSize() * 2);
-    banner->setFont(font);
-    layout->addStretch();
-    layout->addWidget(banner);
-    layout->addStretch();
-    setWidget(page);
+    buildCommandBar();
+    buildControls();
+    new KeyPreview(this);
 }
 
 dlgDataFlow::~dlgDataFlow()
 {
-    framework::gHomePageActive = false;
+    FormsRegistry::instance().remove(this);
+}
+
+// ---- the control tree ----
+
+void dlgDataFlow::buildCommandBar()
+{
+    m_bar = new CommandBar(this);
+    m_bar->setObjectName(QStringLiteral("Bar"));
+    // A menu band of the page's own name: the main window adds it whole, so the page's "设置"
+    // stays beside the main window's tool of the same name.
+    Band *band = m_bar->addBand(QStringLiteral("mnuHomePage"), Band::MenuBar);
+    const struct
+    {
+        const char *name;
+        int id;
+        const char *caption;
+    } tools[] = {{"mnuConfigs", 9101, "设置(&C)"},
+                 {"mnuPropertySet", 9102, "主控台编辑(&E)"},
+                 {"mnuOptionSet", 9103, "选项设置(&D)"},
+                 {"Import", 9104, "报表导入(&I)"}};
+    for (const auto &t : tools)
+        band->addTool(QLatin1String(t.name), t.id)->setCaption(QString::fromUtf8(t.caption));
+}
+
+void dlgDataFlow::buildControls()
+{
+    picBack = newPanel(this, "picBack", QColor(255, 255, 255));
+    setWidget(picBack);
+    picBack->hide();
+    buildBanner();
+    buildHeader();
+    buildLeftColumn();
+    buildBoard();
+    buildAnalysisPanel();
+    buildReportPanel();
+    tmrRefresh = new QTimer(this);
+    tmrRefresh->setObjectName(QStringLiteral("tmrRefresh"));
+    connect(tmrRefresh, &QTimer::timeout, this, [this] {
+        try {
+            tmrRefresh_Timer();
+        } catch (const std::exception &e) {
+            showHandlerError(e);
+        }
+    });
+
+    mAnalysis.cboSJ = cboSJ;
+    mAnalysis.cboDJ = cboDJ;
+    mAnalysis.cboDX = cboDX;
+    mAnalysis.MSChart = MSChart;
+    mAnalysis.lblNoData = lblNoData;
+    mAnalysis.fpSpread = fpSpread;
+    mAnalysis.fpGrid = fpGrid;
+
+    for (QWidget *panel : {picBack, picTop, picHead, picLeft, picMid, picRight, picFx, picNopic})
+        panel->installEventFilter(this);
+}
+
+void dlgDataFlow::buildBanner()
+{
+    picTop = newPanel(picBack, "picTop");
+    moveTw(picTop, 0, 0, 19200, 930);
+    imgLogo = newImage(picTop, QStringLiteral("imgLogo"), true);
+    moveTw(imgLogo, 0, 0, 5880, 930);
+    imgScreth = newImage(picTop, QStringLiteral("imgScreth"), true);
+    moveTw(imgScreth, 5880, 0, 330, 930);
+    imgQuorvel = newImage(picTop, QStringLiteral("imgQuorvel"), false);
+    moveTw(imgQuorvel, 17655, 0, 1545, 930);
+}
+
+void dlgDataFlow::buildHeader()
+{
+    const QColor titleColour(74, 93, 143);
+    picHead = newPanel(picBack, "picHead");
+    moveTw(picHead, 0, 930, 19200, 405);
+    imgHead = newImage(picHead, QStringLiteral("imgHead"), true);
+    moveTw(imgHead, 0, 0, 2910, 405);
+    lblLeftTitle = newLabel(picHead, QStringLiteral("lblLeftTitle"), QStringLiteral("常用资料"));
+    moveTw(lblLeftTitle, 480, 112, 780, 180);
+    imgLine = newImage(picHead, QStringLiteral("imgLine"), true);
+    moveTw(imgLine, 2910, 0, 30, 405);
+    imgXXKB = newImage(picHead, QStringLiteral("imgXXKB"), true);
+    moveTw(imgXXKB, 2910, 0, 16290, 405);
+    lblXXKB = newLabel(picHead, QStringLiteral("lblXXKB"), QStringLiteral("信息看板"));
+    moveTw(lblXXKB, 3110, 112, 780, 180);
+    imgRefresh = newImage(picHead, QStringLiteral("imgRefresh"), false);
+    moveTw(imgRefresh, 15700, 82, 240, 240);
+    lblRefresh = newLabel(picHead, QStringLiteral("lblRefresh"), QStringLiteral("刷新"));
+    moveTw(lblRefresh, 15960, 112, 360, 180);
+    imgList = newImage(picHead, QStringLiteral("imgList"), true);
+    moveTw(imgList, 16500, 0, 30, 405);
+    lblCYBB = newLabel(picHead, QStringLiteral("lblCYBB"), QStringLiteral("常用报表"));
+    moveTw(lblCYBB, 16550, 112, 780, 180);
+    for (QLabel *caption : {lblLeftTitle, lblXXKB, lblRefresh, lblCYBB}) {
+        caption->setFont(songFont(caption != lblRefresh));
+        setTextColor(caption, titleColour);
+        caption->raise();
+    }
+    lblRefresh->installEventFilter(this);
+}
+
+void dlgDataFlow::buildLeftColumn()
+{
+    static const char *const dataCaptions[] = {"供应商", "客户", "采购价格资料", "销售价格资料", "物料", "会计科目"};
+    static const char *const statementCaptions[] = {"资产负债表", "利润表", "现金流量表"};
+    const QColor linkColour(19, 35, 122);
+    picLeft = newPanel(picBack, "picLeft", palette().color(QPalette::Base));
+    moveTw(picLeft, 0, 1335, 2910, 9000);
+    imgLeftBack = newImage(picLeft, QStringLiteral("imgLeftBack"), true);
+    moveTw(imgLeftBack, 0, 0, 2910, 8505);
+    imgLeftLine = newImage(picLeft, QStringLiteral("imgLeftLine"), true);
+    moveTw(imgLeftLine, 2895, 0, 15, 2865);
+    for (int i = 0; i < 6; ++i) {
+        imgLeft[i] = newImage(picLeft, indexed("imgLeft", i), false);
+        moveTw(imgLeft[i], 480, 120 + i * 340, 240, 240);
+        lblLeft[i] = newLabel(picLeft, indexed("lblLeft", i), QString::fromUtf8(dataCaptions[i]));
+        moveTw(lblLeft[i], 870, 150 + i * 340, 1665, 255);
+    }
+    imgSep = newImage(picLeft, QStringLiteral("imgSep"), false);
+    moveTw(imgSep, 320, 2160, 2595, 405);
+    lblCWFX = newLabel(picLeft, QStringLiteral("lblCWFX"), QStringLiteral("财务分析"));
+    moveTw(lblCWFX, 480, 2272, 780, 180);
+    lblCWFX->setFont(songFont(true));
+    setTextColor(lblCWFX, QColor(74, 93, 143));
+    for (int i = 0; i < 3; ++i) {
+        imgBottom[i] = newImage(picLeft, indexed("imgBottom", i), false);
+        moveTw(imgBottom[i], 480, 2685 + i * 340, 240, 240);
+        lblBottom[i] = newLabel(picLeft, indexed("lblBottom", i), QString::fromUtf8(statementCaptions[i]));
+        moveTw(lblBottom[i], 870, 2715 + i * 340, 1755, 255);
+    }
+    imgPic = newImage(picLeft, QStringLiteral("imgPic"), true);
+    moveTw(imgPic, 0, 4860, 2910, 4140);
+    for (QLabel *link : lblLeft) {
+        link->setFont(songFont(false));
+        setTextColor(link, linkColour);
+        link->installEventFilter(this);
+    }
+    for (QLabel *link : lblBottom) {
+        link->setFont(songFont(false));
+        setTextColor(link, linkColour);
+        link->installEventFilter(this);
+    }
+}
+
+void dlgDataFlow::buildBoard()
+{
+    static const char *const titles[] = {"今日交易", "今日订单执行", "今日库存"};
+    static const char *const units[] = {"金额:元", "数量:基本", "金额:元 数量:基本"};
+    static const int rows[] = {5, 9, 9};
+    static const int cols[] = {2, 2, 3};
+    picMid = newPanel(picBack, "picMid", palette().color(QPalette::Base));
+    moveTw(picMid, 2910, 1335, 13590, 3190);
+    for (int i = 0; i < 3; ++i) {
+        picTx[i] = newPanel(picMid, "", QColor(228, 242, 255));
+        picTx[i]->setObjectName(indexed("picTx", i));
+        moveTw(picTx[i], 150 + i * 4500, 150, 4380, 2920);
+        img[i] = newImage(picTx[i], indexed("img", i), true);
+        moveTw(img[i], 15, 0, 4350, 345);
+        lblTx[i] = newLabel(picTx[i], indexed("lblTx", i), QString::fromUtf8(titles[i]));
+        moveTw(lblTx[i], 90, 82, 1200, 180);
+        lblTx[i]->setFont(songFont(true));
+        setTextColor(lblTx[i], QColor(74, 93, 143));
+        lblXt[i] = newLabel(picTx[i], indexed("lblXt", i), QString::fromUtf8(units[i]));
+        lblXt[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        lblXt[i]->setFont(songFont(false));
+        moveTw(lblXt[i], 2580, 82, 1800, 180);
+        fpGrid[i] = new SpreadGrid(picTx[i]);
+        fpGrid[i]->setObjectName(indexed("fpGrid", i));
+        fpGrid[i]->setMaxRows(rows[i]);
+        fpGrid[i]->setMaxCols(cols[i]);
+        moveTw(fpGrid[i], 120, 465, 4140, 2335);
+    }
+    imgEx = newImage(picTx[0], QStringLiteral("imgEx"), true);
+    moveTw(imgEx, 120, 1670, 4140, 1130);
+}
+
+void dlgDataFlow::buildAnalysisPanel()
+{
+    static const char *const workCaptions[] = {"销售毛利分析", "收款付款分析", "库存状况分析", "订单执行分析",
+                                               "呆滞/短缺物料分析"};
+    const QColor titleColour(74, 93, 143);
+    picFx = newPanel(picBack, "picFx", QColor(228, 242, 255));
+    moveTw(picFx, 3060, 4525, 13290, 5000);
+    imgHx = newImage(picFx, QStringLiteral("imgHx"), true);
+    moveTw(imgHx, 10, 0, 13260, 395);
+    lblJYFX = newLabel(picFx, QStringLiteral("lblJYFX"), QStringLiteral("经营分析"));
+    moveTw(lblJYFX, 90, 107, 780, 180);
+    lblJYFX->setFont(songFont(true));
+    setTextColor(lblJYFX, titleColour);
+    for (int i = 0; i < 5; ++i) {
+        picWork[i] = newPanel(picFx, "", QColor(228, 242, 255));
+        picWork[i]->setObjectName(indexed("picWork", i));
+        moveTw(picWork[i], 60, 545 + i * 360, 2070, 345);
+        lblWork[i] = newLabel(picWork[i], indexed("lblWork", i), QString::fromUtf8(workCaptions[i]));
+        lblWork[i]->setFont(songFont(true));
+        setTextColor(lblWork[i], titleColour);
+        lblWork[i]->adjustSize();
+        moveTw(lblWork[i], 90, 82, twWidth(lblWork[i]), 180);
+        picWork[i]->installEventFilter(this);
+        lblWork[i]->installEventFilter(this);
+    }
+    lblSJ = newLabel(picFx, QStringLiteral("lblSJ"), QStringLiteral("时间"));
+    moveTw(lblSJ, 8060, 107, 405, 255);
+    cboSJ = new QComboBox(picFx);
+    cboSJ->setObjectName(QStringLiteral("cboSJ"));
+    moveTw(cboSJ, 8515, 47, 1095, 300);
+    lblDJ = newLabel(picFx, QStringLiteral("lblDJ"), QStringLiteral("单据"));
+    moveTw(lblDJ, 9660, 107, 360, 180);
+    cboDJ = new QComboBox(picFx);
+    cboDJ->setObjectName(QStringLiteral("cboDJ"));
+    moveTw(cboDJ, 10070, 47, 915, 300);
+    lblDX = newLabel(picFx, QStringLiteral("lblDX"), QStringLiteral("对象"));
+    moveTw(lblDX, 11035, 107, 360, 180);
+    cboDX = new QComboBox(picFx);
+    cboDX->setObjectName(QStringLiteral("cboDX"));
+    moveTw(cboDX, 11445, 47, 975, 300);
+    imgSearch = newImage(picFx, QStringLiteral("imgSearch"), false);
+    setTag(imgSearch, QStringLiteral("Name=CX;Status=2;"));
+    moveTw(imgSearch, 12470, 40, 945, 315);
+    imgSearch->installEventFilter(this);
+    picNopic = newPanel(picFx, "picNopic", palette().color(QPalette::Base));
+    moveTw(picNopic, 2145, 545, 11025, 4335);
+    lblNoData = newLabel(picNopic, QStringLiteral("lblNoData"), QStringLiteral("无显示数据"));
+    setTextColor(lblNoData, QColor(90, 138, 205));
+    moveTw(lblNoData, 5062, 2077, 900, 180);
+    MSChart = new BarChart(picNopic);
+    MSChart->setObjectName(QStringLiteral("MSChart"));
+    MSChart->setToolTip(QStringLiteral("双击放大"));
+    moveTw(MSChart, 120, 120, 10785, 4095);
+    MSChart->installEventFilter(this);
+    fpSpread = new SpreadGrid(picNopic);
+    fpSpread->setObjectName(QStringLiteral("fpSpread"));
+    moveTw(fpSpread, 0, 0, 11025, 1695);
+    fpSpread->hide();
+    connect(fpSpread, &QTableWidget::cellDoubleClicked, this, [this] {
+        try {
+            fpSpread_DblClick();
+        } catch (const std::exception &e) {
+            showHandlerError(e);
+        }
+    });
+    const auto onList = [this](QComboBox *list, void (dlgDataFlow::*handler)()) {
+        connect(list, &QComboBox::currentIndexChanged, this, [this, handler] {
+            try {
+                (this->*handler)();
+            } catch (const std::exception &e) {
+                showHandlerError(e);
+            }
+        });
+    };
+    onList(cboSJ, &dlgDataFlow::cboSJ_Click);
+    onList(cboDJ, &dlgDataFlow::cboDJ_Click);
+    onList(cboDX, &dlgDataFlow::cboDX_Click);
+}
+
+void dlgDataFlow::buildReportPanel()
+{
+    picRight = newPanel(picBack, "picRight", palette().color(QPalette::Base));
+    moveTw(picRight, 16500, 1335, 2700, 9000);
+    picContent = newPanel(picRight, "picContent");
+    moveTw(picContent, 30, 0, 2700, 8450);
+    lblBack = newLabel(picContent, QStringLiteral("lblBack"));
+    lblBack->setAutoFillBackground(true);
+    QPalette highlight = lblBack->palette();
+    highlight.setColor(QPalette::Window, QColor(235, 243, 252));
+    lblBack->setPalette(highlight);
+    moveTw(lblBack, 60, 135, 2600, 315);
+    lblBack->hide();
+    imgTool = newImage(picContent, QStringLiteral("imgTool"), false);
+    moveTw(imgTool, 0, 185, 240, 240);
+    imgTool->hide();
+    QLabel *first = newLabel(picContent, indexed("lblSub", 0), QStringLiteral("自定义报表"));
+    first->setFont(songFont(false));
+    moveTw(first, 300, 215, 2175, 180);
+    first->hide();
+    first->installEventFilter(this);
+    first->setMouseTracking(true);
+    lblSub.append(first);
+    VScrollRpt = new QScrollBar(Qt::Vertical, picContent);
+    VScrollRpt->setObjectName(QStringLiteral("VScrollRpt"));
+    moveTw(VScrollRpt, 2700 - 255 - 15, 0, 255, 8450);
+    VScrollRpt->hide();
+    connect(VScrollRpt, &QScrollBar::valueChanged, this, [this] {
+        try {
+            VScrollRpt_Change();
+        } catch (const std::exception &e) {
+            showHandlerError(e);
+        }
+    });
+    imgImport = newImage(picRight, QStringLiteral("imgImport"), false);
+    setTag(imgImport, QStringLiteral("Name=BBDL;Status=2;"));
+    moveTw(imgImport, 150, 8600, 930, 315);
+    imgSet = newImage(picRight, QStringLiteral("imgSet"), false);
+    setTag(imgSet, QStringLiteral("Name=BBSZ;Status=2;"));
+    moveTw(imgSet, 885, 8600, 930, 315);
+    imgImport->installEventFilter(this);
+    imgSet->installEventFilter(this);
+}
+
+QLabel *dlgDataFlow::loadReportLabel(int index)
+{
+    QLabel *model = lblSub.at(0);
+    auto *label = newLabel(picContent, indexed("lblSub", index));
+    label->setFont(model->font());
+    label->setPalette(model->palette());
+    label->setAlignment(model->alignment());
+    label->installEventFilter(this);
+    label->setMouseTracking(true);
+    return label;
+}
+
+QString dlgDataFlow::tagOf(const QWidget *control)
+{
+    return control ? control->property(kTagProperty).toString() : QString();
+}
+
+void dlgDataFlow::setTag(QWidget *control, const QString &tag)
+{
+    control->setProperty(kTagProperty, tag);
 }
 
 QObject *dlgDataFlow::toolBar() const
@@ -45,26 +475,219 @@ QObject *dlgDataFlow::toolBar() const
     return m_bar;
 }
 
-void dlgDataFlow::SetReport() {}
+// ---- window events ----
 
-void dlgDataFlow::imgImport_Click() {}
-
-void dlgDataFlow::ShowRefreshDialog() {}
-
-void dlgDataFlow::showEvent(QShowEvent *event)
+void dlgDataFlow::Form_Load()
 {
-    HomePage::showEvent(event);
-    if (!m_built)
-        QTimer::singleShot(0, this, [this] { Form_Activate(); });
+    bool opened = false;
+    try {
+        opened = OpenAcctConnection();
+    } catch (const std::exception &) {
+        opened = false;
+    }
+    if (!opened) {
+        ShowMsg(QStringLiteral("创建QAV数据库连接对象失败!"), false);
+        endProcessNow(0);
+        return; // a replaced process ender (tests) comes back here: nothing more runs
+    }
+    mFirstActivate = true;
+    gHomePageReady = false;
+    mChartZoomed = false;
+    picBack->hide();
+    SyncReportTable();
+    LoadElements();
+    LoadRefreshSetting();
+    SizeInfoGrids();
+    LoadLogoAndCursors();
+    m_loaded = true;
 }
 
 void dlgDataFlow::Form_Activate()
 {
-    // The first build runs once the page is shown maximised; until then the console may not close.
-    if (m_built || !isMaximized())
+    gHomePageActive = true;
+    HomePage::Form_Activate(); // the page's bar to the main window, the main window's caption
+    if (mFirstActivate && isMaximized())
+        buildFirstTime();
+}
+
+void dlgDataFlow::buildFirstTime()
+{
+    mFirstActivate = false;
+    ArrangeLeftPanel();
+    ArrangeReportPanel();
+    ResetSearchButton();
+    RefreshInfoBoard();
+    lblWork_Click(0);
+    lblSub_MouseMove(0, 1, 1, 0, 0);
+    gHomePageReady = true;
+    picBack->show();
+}
+
+void dlgDataFlow::Form_Deactivate()
+{
+    gHomePageActive = false;
+}
+
+void dlgDataFlow::Form_QueryUnload(bool &cancel, int unloadMode)
+{
+    cancel = unloadMode == ByUser;
+}
+
+void dlgDataFlow::Form_Unload()
+{
+    if (m_unloaded)
         return;
-    m_built = true;
-    framework::gHomePageReady = true;
+    m_unloaded = true;
+    tmrRefresh->stop();
+    mDataElements.reset();
+    mReportElements.reset();
+    ClearReportList();
+    CloseConnection(gConnAcct);
+}
+
+void dlgDataFlow::Form_KeyDown(int &keyCode, int &shift)
+{
+    if (keyCode == keys::VkF1) {
+        if (MDIMain *main = MDIMain::existing())
+            main->ShowHelp();
+        keyCode = 0;
+        shift = 0;
+        return;
+    }
+    const bool menuKey = (keyCode == keys::VkF10 && shift == 0)
+                         || (shift == keys::AltBit && ((keyCode >= 65 && keyCode <= 90) || keyCode == 0));
+    if (!menuKey)
+        return;
+    if (MDIMain *main = MDIMain::existing(); main && main->Bar())
+        main->Bar()->processKeyDown(keyCode, shift);
+}
+
+void dlgDataFlow::closeEvent(QCloseEvent *event)
+{
+    bool cancel = false;
+    Form_QueryUnload(cancel, unloadMode());
+    if (cancel) {
+        event->ignore();
+        return;
+    }
+    Form_Unload();
+    HomePage::closeEvent(event);
+}
+
+void dlgDataFlow::resizeEvent(QResizeEvent *event)
+{
+    HomePage::resizeEvent(event);
+    try {
+        Form_Resize();
+    } catch (...) {
+    }
+}
+
+void dlgDataFlow::changeEvent(QEvent *event)
+{
+    HomePage::changeEvent(event);
+    // A page that is already active when it becomes maximised (a new page after a refresh is
+    // activated before the main window maximises it) builds now.
+    if (event->type() == QEvent::WindowStateChange && mFirstActivate && m_loaded && isMaximized() && mdiArea()
+        && mdiArea()->activeSubWindow() == this) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (mFirstActivate && isMaximized())
+                    Form_Activate();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+bool dlgDataFlow::eventFilter(QObject *watched, QEvent *event)
+{
+    try {
+        return dispatchControlEvent(watched, event);
+    } catch (const std::exception &e) {
+        // The click's error is shown; the click goes no further.
+        showHandlerError(e);
+        return event->type() == QEvent::MouseButtonRelease;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool dlgDataFlow::dispatchControlEvent(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Resize) {
+        if (watched == picTop)
+            picTop_Resize();
+        else if (watched == picHead)
+            picHead_Resize();
+        else if (watched == picLeft)
+            picLeft_Resize();
+        else if (watched == picMid)
+            picMid_Resize();
+        else if (watched == picRight)
+            picRight_Resize();
+        else if (watched == picFx)
+            picFx_Resize();
+        return false;
+    }
+    if (type == QEvent::Paint) {
+        if (watched == picBack)
+            picBack_Paint();
+        else if (watched == picMid)
+            picMid_Paint();
+        else if (watched == picRight)
+            picRight_Paint();
+        else if (watched == picFx)
+            picFx_Paint();
+        else if (watched == picLeft)
+            picLeft_Paint();
+        return false;
+    }
+    if (type == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        auto *control = qobject_cast<QWidget *>(watched);
+        if (mouse->button() != Qt::LeftButton || !control || !control->rect().contains(mouse->position().toPoint()))
+            return false;
+        // A handled click goes no further: a caption's click does not reach its button as well.
+        if (const int i = int(lblSub.indexOf(qobject_cast<QLabel *>(control))); i >= 0)
+            lblSub_Click(i);
+        else if (const auto it = std::find(lblLeft.begin(), lblLeft.end(), control); it != lblLeft.end())
+            lblLeft_Click(int(it - lblLeft.begin()));
+        else if (const auto it = std::find(lblBottom.begin(), lblBottom.end(), control); it != lblBottom.end())
+            lblBottom_Click(int(it - lblBottom.begin()));
+        else if (const auto it = std::find(lblWork.begin(), lblWork.end(), control); it != lblWork.end())
+            lblWork_Click(int(it - lblWork.begin()));
+        else if (const auto it = std::find(picWork.begin(), picWork.end(), control); it != picWork.end())
+            picWork_Click(int(it - picWork.begin()));
+        else if (control == imgImport)
+            imgImport_Click();
+        else if (control == imgSet)
+            imgSet_Click();
+        else if (control == imgSearch)
+            imgSearch_Click();
+        else if (control == lblRefresh)
+            lblRefresh_Click();
+        else
+            return false;
+        return true;
+    }
+    if (type == QEvent::MouseMove) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (const int i = int(lblSub.indexOf(qobject_cast<QLabel *>(watched))); i >= 0) {
+            const QPointF p = mouse->position();
+            lblSub_MouseMove(i, int(mouse->buttons()), 0, p.x() * 15, p.y() * 15);
+        }
+        return false;
+    }
+    if (type == QEvent::MouseButtonDblClick) {
+        if (watched == MSChart)
+            MSChart_DblClick();
+        else if (watched == picNopic)
+            picNopic_DblClick();
+        return false;
+    }
+    return false;
 }
 
 void registerHomePage()

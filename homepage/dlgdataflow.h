@@ -1,13 +1,28 @@
-// The home page: the main window's first child window, captioned "主界面". This first version
-// shows the page's frame; its links, report list, information board and analysis panels come later.
+// The home page "主界面": the main window's first child window, with the banner, the left column
+// of master-data and statement links, the information board, the business-analysis panel and the
+// report list, all inside the container picBack. Its routines are spread over several sources:
+// window and lists here, layout, painting, auto-refresh and the analysis panel in their own files.
 #pragma once
 
+#include "analysis/analysiscontext.h"
+#include "framework/connections.h"
 #include "framework/homepagehost.h"
 
+#include <QDate>
+#include <QList>
 #include <QPointer>
+#include <QStringList>
+#include <array>
+
+class QComboBox;
+class QLabel;
+class QScrollBar;
+class QTimer;
 
 namespace qv::platform {
+class BarChart;
 class CommandBar;
+class SpreadGrid;
 }
 
 namespace qv::homepage {
@@ -15,29 +30,211 @@ namespace qv::homepage {
 class dlgDataFlow : public framework::HomePage
 {
     Q_OBJECT
+    Q_PROPERTY(qint32 RefreshTime READ RefreshTime WRITE setRefreshTime)
+    Q_PROPERTY(qint32 RefreshTimeIncreament READ RefreshTimeIncreament WRITE setRefreshTimeIncreament)
 public:
     explicit dlgDataFlow(QWidget *parent = nullptr);
     ~dlgDataFlow() override;
 
-    void setInitialized(bool initialized) override { m_bInitialized = initialized; }
-    void setDoFuncFinished(bool finished) override { m_DoFuncFinished = finished; }
-    bool doFuncFinished() const { return m_DoFuncFinished; }
-    void SetReport() override;
-    void imgImport_Click() override;
-    QObject *toolBar() const override;
-    // The auto-refresh settings dialog.
-    Q_INVOKABLE void ShowRefreshDialog();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
-    void Form_Activate();
-
-    platform::CommandBar *m_bar = nullptr;
+    // ---- public members used by the main window and its dialogs ----
     bool m_bInitialized = false;
     bool m_DoFuncFinished = true;
-    bool m_built = false;
+    void setInitialized(bool initialized) override { m_bInitialized = initialized; }
+    void setDoFuncFinished(bool finished) override { m_DoFuncFinished = finished; }
+    // The suite's standard reports and the owner's listed reports (record sets).
+    framework::RecordsetPtr GetRptList();
+    framework::RecordsetPtr GetRptListZolt();
+    void imgImport_Click() override;
+    void SetReport() override;
+    qint32 RefreshTime() const { return mRefreshTime; }
+    void setRefreshTime(qint32 value) { mRefreshTime = value; }
+    qint32 RefreshTimeIncreament() const { return mRefreshTicks; }
+    void setRefreshTimeIncreament(qint32 value) { mRefreshTicks = value; }
+    // The auto-refresh settings dialog; the main window calls it by name.
+    Q_INVOKABLE void ShowRefreshDialog();
+
+    QObject *toolBar() const override;
+    platform::CommandBar *Bar() const { return m_bar; }
+
+    // Window events the main window passes on.
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Deactivate() override;
+    // The page's view of its controls for the analysis routines.
+    analysis::AnalysisContext &analysisContext() { return mAnalysis; }
+
+    // ---- controls (parents as nested here) ----
+    QWidget *picBack = nullptr;
+    // banner
+    QWidget *picTop = nullptr;
+    QLabel *imgLogo = nullptr, *imgScreth = nullptr, *imgQuorvel = nullptr;
+    // head bar
+    QWidget *picHead = nullptr;
+    QLabel *imgHead = nullptr, *lblLeftTitle = nullptr, *imgLine = nullptr, *imgXXKB = nullptr, *lblXXKB = nullptr;
+    QLabel *imgRefresh = nullptr, *lblRefresh = nullptr, *imgList = nullptr, *lblCYBB = nullptr;
+    // left column
+    QWidget *picLeft = nullptr;
+    QLabel *imgLeftBack = nullptr, *imgLeftLine = nullptr;
+    std::array<QLabel *, 6> imgLeft{};
+    std::array<QLabel *, 6> lblLeft{};
+    QLabel *imgSep = nullptr, *lblCWFX = nullptr;
+    std::array<QLabel *, 3> imgBottom{};
+    std::array<QLabel *, 3> lblBottom{};
+    QLabel *imgPic = nullptr;
+    // information board
+    QWidget *picMid = nullptr;
+    std::array<QWidget *, 3> picTx{};
+    std::array<QLabel *, 3> img{};
+    std::array<QLabel *, 3> lblTx{};
+    std::array<QLabel *, 3> lblXt{};
+    std::array<platform::SpreadGrid *, 3> fpGrid{};
+    QLabel *imgEx = nullptr;
+    // business-analysis panel
+    QWidget *picFx = nullptr;
+    QLabel *imgHx = nullptr, *lblJYFX = nullptr;
+    std::array<QWidget *, 5> picWork{};
+    std::array<QLabel *, 5> lblWork{};
+    QLabel *lblSJ = nullptr, *lblDJ = nullptr, *lblDX = nullptr;
+    QComboBox *cboSJ = nullptr, *cboDJ = nullptr, *cboDX = nullptr;
+    QLabel *imgSearch = nullptr;
+    QWidget *picNopic = nullptr;
+    platform::BarChart *MSChart = nullptr;
+    platform::SpreadGrid *fpSpread = nullptr;
+    QLabel *lblNoData = nullptr;
+    // report list
+    QWidget *picRight = nullptr;
+    QWidget *picContent = nullptr;
+    QScrollBar *VScrollRpt = nullptr;
+    QList<QLabel *> lblSub;   // lblSub(0) is the design label; the others are loaded by the list
+    QLabel *lblBack = nullptr, *imgTool = nullptr;
+    QLabel *imgImport = nullptr, *imgSet = nullptr;
+    // the board's auto-refresh
+    QTimer *tmrRefresh = nullptr;
+
+    // ---- state shared by the page's routines ----
+    bool mButtonCaptured = false;
+    framework::RecordsetPtr mDataElements;
+    framework::RecordsetPtr mReportElements;
+    qint16 mReportTop = 0;
+    bool mFirstActivate = true;
+    bool mSelectingAnalysis = false;
+    double mScreenFactor = 0;
+    double mLinksBottom = 0;
+    double mWidthFactor = 0;
+    qint32 mRefreshTime = 0;
+    qint32 mRefreshTicks = 0;
+    analysis::AnalysisContext mAnalysis;
+    int &mCurrentAnalysis = mAnalysis.mCurrentAnalysis;
+    double mDpiFactor = 0;
+    bool &mChartZoomed = mAnalysis.mChartZoomed;
+    double mBoardGridHeight = 0;
+    QDate mThisWeekStart, mThisMonthStart, mThisYearStart, mYesterday, mTomorrow, mLastWeekStart, mLastWeekEnd,
+        mNextWeekStart, mNextWeekEnd, mLastMonthStart, mLastMonthEnd, mNextMonthStart, mNextMonthEnd,
+        mLastYearStart, mLastYearEnd;
+    QStringList mChartLabels;
+
+    // ---- element and report lists ----
+    void LoadElements();
+    void FillMasterDataLinks();
+    void TagStatementLinks();
+    void ClearReportList();
+    void BuildReportList();
+    void ArrangeReportPanel();
+    void SetupReportScroll();
+    qint32 GetReportScrollOffset();
+    void VScrollRpt_Change();
+    void lblSub_MouseMove(int index, int button, int shift, double x, double y);
+    void SyncReportTable();
+
+    // ---- launching ----
+    void lblSub_Click(int index);
+    void lblLeft_Click(int index);
+    void lblBottom_Click(int index);
+    void LaunchFunction(const QString &tag, QWidget *label);
+    void imgSet_Click();
+
+    // ---- layout (dlgdataflow_layout.cpp) ----
+    void CalcScaleFactors();
+    void Form_Resize();
+    void picTop_Resize();
+    void ArrangeBanner();
+    void picHead_Resize();
+    void ArrangeHeader();
+    void picRight_Resize();
+    void ArrangeAnalysisPanel();
+    void LoadLogoAndCursors();
+    void SizeInfoGrids();
+    void ArrangeLeftPanel();
+    void picLeft_Resize();
+    void picMid_Resize();
+    void ArrangeInfoBoard();
+
+    // ---- frames, image buttons and hot links (dlgdataflow_paint.cpp) ----
+    void picBack_Paint();
+    void picMid_Paint();
+    void picRight_Paint();
+    void picFx_Paint();
+    void picLeft_Paint();
+    QString GetTagValue(const QString &tag, const QString &name) const;
+    QString SetTagValue(const QString &tag, const QString &name, const QString &value) const;
+    void SetButtonImage(QLabel *button, int status);
+    void TrackButtonHover(QLabel *button, double x, double y);
+    void SetLinkHot(QLabel *link, bool hot);
+    void ResetSearchButton();
+
+    // ---- auto-refresh (dlgdataflow_refresh.cpp) ----
+    void LoadRefreshSetting();
+    void tmrRefresh_Timer();
+    void RefreshInfoBoard();
+    void lblRefresh_Click();
+
+    // ---- analysis panel (dlgdataflow_analysis.cpp) ----
+    void lblWork_Click(int index);
+    void picWork_Click(int index);
+    void RunAnalysis(int index);
+    void SetupFilterBar(int index);
+    void FillTimeCombo();
+    void FillCurrencyCombo();
+    void cboSJ_Click();
+    void cboDJ_Click();
+    void cboDX_Click();
+    void imgSearch_Click();
+    void MSChart_DblClick();
+    void fpSpread_DblClick();
+    void picNopic_DblClick();
+    void picFx_Resize();
+
+    // A control's tag text (the design tag of a label or an image button).
+    static QString tagOf(const QWidget *control);
+    static void setTag(QWidget *control, const QString &tag);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    class KeyPreview;
+    void buildControls();
+    void buildBanner();
+    void buildHeader();
+    void buildLeftColumn();
+    void buildBoard();
+    void buildAnalysisPanel();
+    void buildReportPanel();
+    void buildCommandBar();
+    QLabel *loadReportLabel(int index);
+    void Form_QueryUnload(bool &cancel, int unloadMode);
+    void Form_Unload();
+    void Form_KeyDown(int &keyCode, int &shift);
+    void buildFirstTime();
+    // Routes a control's mouse and paint events to the page's handlers.
+    bool dispatchControlEvent(QObject *watched, QEvent *event);
+
+    platform::CommandBar *m_bar = nullptr;
+    bool m_loaded = false;
+    bool m_unloaded = false;
 };
 
 // Registers the home page with the main window.

@@ -1,0 +1,519 @@
+// The home page window: load, first build, activation, closing and keys; the owner's report
+// catalogue; the element and report lists; launching from links and report labels.
+#include "homepagefixture.h"
+
+#include "framework/connections.h"
+#include "framework/language.h"
+#include "homepage/elementkeys.h"
+#include "homepage/reportcatalogue.h"
+#include "homepage/twips.h"
+#include "platform/data/recordset.h"
+#include "platform/ui/band.h"
+#include "platform/ui/commandbar.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QScrollBar>
+#include <QtTest>
+
+using namespace qv;
+using namespace qv::test;
+using homepage::dlgDataFlow;
+
+namespace {
+
+QStringList catalogue(const QString &path)
+{
+    platform::Connection connection;
+    connection.open(QStringLiteral("Provider=SQLite;Data Source=") + path);
+    auto rs = connection.execute(QStringLiteral("select FRptID, FRptName, FVisibleInList from t_Rpt_Content_Zolt "
+                                                "order by FRptID"));
+    QStringList rows;
+    while (rs && !rs->isEof()) {
+        rows << QStringLiteral("%1 %2 %3")
+                    .arg(rs->value(0).toString(), rs->value(1).toString(), rs->value(2).toString());
+        rs->moveNext();
+    }
+    return rows;
+}
+
+QStringList captions(const dlgDataFlow *page)
+{
+    QStringList list;
+    for (QLabel *label : page->lblSub) {
+        if (!label->isHidden())
+            list << label->text();
+    }
+    return list;
+}
+
+void click(QWidget *w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(2, 2));
+}
+
+} // namespace
+
+class tst_HomePage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void catalogueCreatedSyncedAndRenamed();
+    void catalogueSyncRunsTwiceAndSideBySide();
+    void elementKeys_data();
+    void elementKeys();
+    void elementLookupComparesNumbers();
+    void firstBuildOnlyWhenMaximisedAndOnce();
+    void closeRefusedToUserAllowedToMainWindow();
+    void pageBarMergedBesideFrameTools();
+    void menuKeys_data();
+    void menuKeys();
+    void reportListInOrderWithPositions();
+    void reportListWithoutLocalFile();
+    void reportListScrollsAndHovers();
+    void linksTaggedFromElementsAndStandardReports();
+    void clickRouting();
+    void statementLinks();
+    void settingsCancelledLeavesPage();
+    void importRefreshesOnlyWhenChanged();
+    void refreshDuringModalDialogWaits();
+};
+
+// ---- catalogue ----
+
+void tst_HomePage::catalogueCreatedSyncedAndRenamed()
+{
+    HomePageFixture f;
+    f.addSuiteReport(1, "应收款明细");
+    f.addSuiteReport(2, "应付款明细");
+    f.addSuiteReport(3, "隐藏的报表", 1, "0");
+    f.addSuiteReport(4, "其他类型", 2);
+    platform::Connection connection;
+    connection.open("Provider=SQLite;Data Source=" + f.acctPath);
+    homepage::SyncReportCatalogue(connection);
+    // Created and filled with the visible type-1 reports, none of them listed yet.
+    QCOMPARE(catalogue(f.acctPath), QStringList({"1 应收款明细 0", "2 应付款明细 0"}));
+
+    // The user lists report 2; the suite renames it, hides report 1 and adds report 5.
+    connection.execute("update t_Rpt_Content_Zolt set FVisibleInList='1' where FRptID=2");
+    connection.execute("update t_Rpt_Content set FRptName='应付款汇总' where FRptID=2");
+    connection.execute("update t_Rpt_Content set FVisibleInList='0' where FRptID=1");
+    f.addSuiteReport(5, "新报表");
+    homepage::SyncReportCatalogue(connection);
+    QCOMPARE(catalogue(f.acctPath), QStringList({"2 应付款汇总 1", "5 新报表 0"}));
+
+    // A report that comes back returns unlisted.
+    connection.execute("update t_Rpt_Content set FVisibleInList='1' where FRptID=1");
+    homepage::SyncReportCatalogue(connection);
+    QCOMPARE(catalogue(f.acctPath), QStringList({"1 应收款明细 0", "2 应付款汇总 1", "5 新报表 0"}));
+}
+
+void tst_HomePage::catalogueSyncRunsTwiceAndSideBySide()
+{
+    HomePageFixture f;
+    f.addSuiteReport(1, "应收款明细");
+    platform::Connection first, second;
+    first.open("Provider=SQLite;Data Source=" + f.acctPath);
+    second.open("Provider=SQLite;Data Source=" + f.acctPath);
+    homepage::SyncReportCatalogue(first);
+    homepage::SyncReportCatalogue(first);
+    QCOMPARE(catalogue(f.acctPath), QStringList({"1 应收款明细 0"}));
+    // Another console added the row between this console's check and its insert: no duplicate key.
+    f.addSuiteReport(2, "应付款明细");
+    first.execute("insert into t_Rpt_Content_Zolt (FRptID,FRptName,FSysName,FOwner,FRptType,FVisibleInList) "
+                  "values (2,'应付款明细','gl',0,1,'1')");
+    homepage::SyncReportCatalogue(second);
+    QCOMPARE(catalogue(f.acctPath), QStringList({"1 应收款明细 0", "2 应付款明细 1"}));
+}
+
+// ---- element keys ----
+
+void tst_HomePage::elementKeys_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<bool>("isKey");
+    QTest::newRow("key") << "0|3|5" << true;
+    QTest::newRow("negative") << "-1|0|12" << true;
+    QTest::newRow("two parts") << "0|3" << false;
+    QTest::newRow("four parts") << "0|3|5|1" << false;
+    QTest::newRow("empty part") << "0||5" << false;
+    QTest::newRow("launch tag with two bars") << "71;Fake.Report;cg;A|B|C;报表;True" << false;
+    QTest::newRow("text parts") << "a|b|c" << false;
+    QTest::newRow("blank around") << " 0|3|5" << false;
+}
+
+void tst_HomePage::elementKeys()
+{
+    QFETCH(QString, tag);
+    QFETCH(bool, isKey);
+    QCOMPARE(homepage::parseElementKey(tag).has_value(), isKey);
+}
+
+void tst_HomePage::elementLookupComparesNumbers()
+{
+    auto rs = platform::Recordset::fromRows({"FAppType", "FQAVSubID", "FQAVIndex", "FQAVCaption"},
+                                            {{0, 3, 5, "a"}, {"0", "3", "50", "b"}, {0, 1, 1, "c"}, {0, 1, 1, "d"}});
+    QVERIFY(homepage::moveToElement(rs.get(), {0, 3, 50}));
+    QCOMPARE(rs->value("FQAVCaption").toString(), QStringLiteral("b"));
+    QVERIFY(homepage::moveToElement(rs.get(), {0, 3, 5}));
+    QCOMPARE(rs->value("FQAVCaption").toString(), QStringLiteral("a"));
+    QVERIFY(!homepage::moveToElement(rs.get(), {0, 1, 1})); // two rows
+    QVERIFY(!homepage::moveToElement(rs.get(), {9, 9, 9})); // none
+    QVERIFY(rs->filter().isEmpty());
+}
+
+// ---- window ----
+
+void tst_HomePage::firstBuildOnlyWhenMaximisedAndOnce()
+{
+    HomePageFixture f;
+    f.addSuiteReport(1, "应收款明细");
+    dlgDataFlow *page = f.showPage();
+    QVERIFY(page);
+    QVERIFY(framework::gHomePageReady);
+    QVERIFY(page->picBack->isVisibleTo(page));
+    QCOMPARE(catalogue(f.acctPath), QStringList({"1 应收款明细 0"})); // synchronised at load
+    QVERIFY(framework::gConnAcct && framework::gConnAcct->isOpen());
+
+    // Activating again builds nothing more: the tags set by the build stay as they are.
+    dlgDataFlow::setTag(page->lblBottom[2], "changed");
+    framework::MDIMain *main = framework::MDIMain::existing();
+    page->Form_Activate();
+    QCOMPARE(dlgDataFlow::tagOf(page->lblBottom[2]), QStringLiteral("changed"));
+
+    // A refresh loads a new page, which builds again once it is maximised and active.
+    QPointer<dlgDataFlow> old(page);
+    main->RefreshEnvironment(false);
+    QTRY_VERIFY(!old);
+    auto *fresh = qobject_cast<dlgDataFlow *>(main->homePage());
+    QVERIFY(fresh);
+    QTRY_VERIFY(framework::gHomePageReady);
+    QTRY_COMPARE(dlgDataFlow::tagOf(fresh->lblBottom[2]), QStringLiteral("0|3|5"));
+
+    // A page that is not maximised keeps its picture hidden and the console unready.
+    QPointer<dlgDataFlow> freshGuard(fresh);
+    fresh->closeWithMode(framework::HomePage::ByCode);
+    QTRY_VERIFY(!freshGuard);
+    framework::gHomePageReady = false;
+    auto *plain = new dlgDataFlow;
+    plain->Form_Load();
+    main->mdiArea()->addSubWindow(plain);
+    plain->showNormal();
+    main->mdiArea()->setActiveSubWindow(plain);
+    plain->Form_Activate();
+    QVERIFY(!framework::gHomePageReady);
+    QVERIFY(!plain->picBack->isVisibleTo(plain));
+    plain->showMaximized();
+    QTRY_VERIFY(framework::gHomePageReady);
+    QVERIFY(plain->picBack->isVisibleTo(plain));
+    plain->closeWithMode(framework::HomePage::ByCode);
+}
+
+void tst_HomePage::closeRefusedToUserAllowedToMainWindow()
+{
+    HomePageFixture f;
+    dlgDataFlow *page = f.showPage();
+    QPointer<dlgDataFlow> guard(page);
+    QVERIFY(!page->close()); // the close box
+    QVERIFY(guard);
+    framework::MDIMain *main = framework::MDIMain::existing();
+    f.messages.setDefaultAnswer(0); // yes to the exit question
+    QVERIFY(main->close());
+    QTRY_VERIFY(!guard);
+    QVERIFY(!framework::gConnAcct->isOpen()); // closed by the page's unload
+}
+
+void tst_HomePage::pageBarMergedBesideFrameTools()
+{
+    HomePageFixture f;
+    f.showPage();
+    framework::MDIMain *main = framework::MDIMain::existing();
+    platform::Band *pageBand = main->Bar()->band("mnuHomePage");
+    QVERIFY(pageBand);
+    QStringList names;
+    for (auto *tool : pageBand->tools())
+        names << tool->name();
+    QCOMPARE(names, QStringList({"mnuConfigs", "mnuPropertySet", "mnuOptionSet", "Import"}));
+    QVERIFY(main->Bar()->band("Menu")->findTool("mnuConfigs"));
+    QCOMPARE(main->windowTitle(), framework::Translate(framework::GetProductTitle()));
+    // The page's own tools do nothing; Import reaches the report import.
+    main->Bar_Click(pageBand->findTool("mnuPropertySet"));
+    main->Bar_Click(pageBand->findTool("Import"));
+    QCOMPARE(events().filter("Import").size(), 1);
+}
+
+void tst_HomePage::menuKeys_data()
+{
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<bool>("handed");
+    QTest::newRow("Alt+S") << "Alt+S" << true;
+    QTest::newRow("Shift+F10") << "Shift+F10" << false;
+    QTest::newRow("Ctrl+F10") << "Ctrl+F10" << false;
+    QTest::newRow("Alt+1") << "Alt+1" << false;
+    QTest::newRow("Alt+F5") << "Alt+F5" << false;
+    QTest::newRow("Ctrl+Alt+S") << "Ctrl+Alt+S" << false;
+}
+
+void tst_HomePage::menuKeys()
+{
+    QFETCH(QString, shortcut);
+    QFETCH(bool, handed);
+    HomePageFixture f;
+    dlgDataFlow *page = f.showPage();
+    framework::MDIMain *main = framework::MDIMain::existing();
+    // A tool of the frame's bar with that shortcut tells whether the key reached the bar.
+    platform::Tool *probe = main->Bar()->addBand("Probe", platform::Band::Toolbar)->addTool("Probe", 9999);
+    const QKeySequence sequence(shortcut);
+    probe->setShortcut(sequence);
+    int fired = 0;
+    QObject::connect(main->Bar(), &platform::CommandBar::toolClicked, [&](platform::Tool *t) {
+        if (t->name() == QLatin1String("Probe"))
+            ++fired;
+    });
+    const QKeyCombination combination = sequence[0];
+    QTest::keyClick(page->lblSub.at(0), combination.key(), combination.keyboardModifiers());
+    QCOMPARE(fired, handed ? 1 : 0);
+}
+
+// ---- lists ----
+
+void tst_HomePage::reportListInOrderWithPositions()
+{
+    HomePageFixture f;
+    f.addElement(0, 2, 2, "第二个", 3, true, 2);
+    f.addElement(0, 2, 1, "第一个", 3, true, 1);
+    f.addElement(0, 2, 3, "不显示", 3, false, 0);
+    reportLists().owners = {{"老板报表", 501, "Fake.Report", "gl", "P", "True"}};
+    f.openLocal();
+    dlgDataFlow *page = f.showPage();
+    QCOMPARE(captions(page), QStringList({"第一个", "第二个", "老板报表"}));
+    QCOMPARE(dlgDataFlow::tagOf(page->lblSub.at(0)), QStringLiteral("0|2|1"));
+    QCOMPARE(dlgDataFlow::tagOf(page->lblSub.at(2)), QStringLiteral("501;Fake.Report;gl;P;老板报表;True"));
+    QCOMPARE(page->lblSub.at(0)->toolTip(), QStringLiteral("第一个"));
+    // Placed in twips: the first label after the icon, the others 150 below the one before.
+    QCOMPARE(homepage::twLeft(page->imgTool), 0.0);
+    QCOMPARE(homepage::twLeft(page->lblSub.at(0)), homepage::twWidth(page->imgTool) + 60);
+    QCOMPARE(homepage::twTop(page->lblSub.at(0)), 215.0);
+    for (int i = 1; i < 3; ++i)
+        QCOMPARE(homepage::twTop(page->lblSub.at(i)),
+                 homepage::twTop(page->lblSub.at(i - 1)) + homepage::twHeight(page->lblSub.at(i - 1)) + 150);
+    // The first build highlights the first label.
+    QVERIFY(page->lblBack->isVisibleTo(page));
+    QCOMPARE(homepage::twTop(page->lblBack), 215.0 - 80);
+    QCOMPARE(homepage::twTop(page->imgTool), 215.0 - 30);
+    QCOMPARE(page->lblSub.at(1)->cursor().hotSpot(), QPoint(6, 0));
+
+    // The owner's list failing leaves only the owner's part empty; the list is rebuilt without leftovers.
+    reportLists().ownersFail = true;
+    page->BuildReportList();
+    QCOMPARE(captions(page), QStringList({"第一个", "第二个"}));
+}
+
+void tst_HomePage::reportListWithoutLocalFile()
+{
+    HomePageFixture f;
+    reportLists().owners = {{"老板报表", 501, "Fake.Report", "gl", "P", "True"}};
+    dlgDataFlow *page = f.showPage(); // no local data file open
+    QVERIFY(captions(page).isEmpty());
+    QVERIFY(!page->lblBack->isVisibleTo(page));
+    QVERIFY(!page->VScrollRpt->isVisibleTo(page));
+    QCOMPARE(page->lblLeft[0]->text(), QStringLiteral("供应商"));
+    QVERIFY(dlgDataFlow::tagOf(page->lblLeft[0]).isEmpty());
+    QCOMPARE(dlgDataFlow::tagOf(page->lblBottom[2]), QStringLiteral("0|3|5"));
+}
+
+void tst_HomePage::reportListScrollsAndHovers()
+{
+    HomePageFixture f;
+    for (int i = 0; i < 12; ++i)
+        f.addElement(0, 2, i, QStringLiteral("报表%1").arg(i), 3, true, i);
+    f.openLocal();
+    dlgDataFlow *page = f.showPage();
+    // A list area of 2000 twips: labels 180 high every 330 from 215 leave five fitting.
+    homepage::moveTw(page->picContent, homepage::kKeep, homepage::kKeep, homepage::kKeep, 2000);
+    page->SetupReportScroll();
+    QVERIFY(page->VScrollRpt->isVisibleTo(page));
+    QCOMPARE(page->VScrollRpt->maximum(), 7);
+    QCOMPARE(page->VScrollRpt->pageStep(), 5);
+    QCOMPARE(int(page->mReportTop), 215);
+
+    page->VScrollRpt->setValue(page->VScrollRpt->maximum());
+    QLabel *last = page->lblSub.at(11);
+    QCOMPARE(homepage::twTop(last) + 1.5 * homepage::twHeight(last), 2000.0);
+    page->lblSub_MouseMove(11, 0, 0, 0, 0);
+    QCOMPARE(homepage::twTop(page->lblBack), homepage::twTop(last) - 80);
+    QCOMPARE(homepage::twTop(page->imgTool), homepage::twTop(last) - 30);
+
+    page->VScrollRpt->setValue(0);
+    QCOMPARE(homepage::twTop(page->lblSub.at(0)), 215.0);
+    QCOMPARE(homepage::twTop(last), 215.0 + 11 * 330);
+    QCOMPARE(homepage::twTop(page->lblBack), homepage::twTop(last) - 80);
+
+    // Everything fits again: the bar hides.
+    homepage::moveTw(page->picContent, homepage::kKeep, homepage::kKeep, homepage::kKeep, 8000);
+    page->SetupReportScroll();
+    QVERIFY(!page->VScrollRpt->isVisibleTo(page));
+}
+
+void tst_HomePage::linksTaggedFromElementsAndStandardReports()
+{
+    HomePageFixture f;
+    f.addElement(0, 1, 2, "客户资料", 1, true, 2);
+    f.addElement(0, 1, 1, "供应商资料", 1, true, 1);
+    f.addElement(0, 1, 3, "隐藏", 1, false, 3);
+    reportLists().standard = {{"资产负债表", 1, "Fake.Report", "gl", "A", "True"},
+                              {"利润表", 2, "Fake.Report", "gl", "B", "True"},
+                              {"利润表", 3, "Fake.Report", "gl", "C", "True"}};
+    f.openLocal();
+    dlgDataFlow *page = f.showPage();
+    QCOMPARE(page->lblLeft[0]->text(), QStringLiteral("供应商资料"));
+    QCOMPARE(dlgDataFlow::tagOf(page->lblLeft[0]), QStringLiteral("0|1|1"));
+    QCOMPARE(dlgDataFlow::tagOf(page->lblLeft[1]), QStringLiteral("0|1|2"));
+    QCOMPARE(page->lblLeft[2]->text(), QStringLiteral("采购价格资料"));
+    QVERIFY(dlgDataFlow::tagOf(page->lblLeft[2]).isEmpty());
+    QCOMPARE(dlgDataFlow::tagOf(page->lblBottom[0]), QStringLiteral("1;Fake.Report;gl;A;资产负债表;True"));
+    QCOMPARE(dlgDataFlow::tagOf(page->lblBottom[1]), QStringLiteral("3;Fake.Report;gl;C;利润表;True")); // the last wins
+
+    // A seventh master-data row is an error after six links are set.
+    for (int i = 4; i <= 8; ++i)
+        f.addElement(0, 1, i, QStringLiteral("资料%1").arg(i), 1, true, i);
+    page->LoadElements();
+    QVERIFY_THROWS_EXCEPTION(platform::ComError, page->FillMasterDataLinks());
+    QCOMPARE(page->lblLeft[5]->text(), QStringLiteral("资料7"));
+}
+
+// ---- launching ----
+
+void tst_HomePage::clickRouting()
+{
+    HomePageFixture f;
+    f.addElement(0, 2, 1, "常用报表", 3, true, 1);
+    f.addElement(0, 1, 1, "供应商资料", 1, true, 1);
+    reportLists().owners = {{"老板报表", 501, "Fake.Report", "gl", "A|B|C", "True"},
+                            {"坏组件", 502, "No.Such", "gl", "", "False"}};
+    f.openLocal();
+    dlgDataFlow *page = f.showPage();
+
+    // A common report: element launch through the automation service, with FNoFilter.
+    events().clear();
+    click(page->lblSub.at(0));
+    QTRY_COMPARE(events().filter("RunFunction").size(), 1);
+    const QString report = events().filter("RunFunction").first();
+    for (const char *pair : {"FUNCID=101", "OTHERPARAM=p101", "FSubSystemID=s101", "FNoFilter=false",
+                             "FQAVCaption=常用报表", "FClassName=Fake.Element"})
+        QVERIFY2(report.contains(QString::fromUtf8(pair)), qPrintable(report));
+
+    // A master-data link: no FNoFilter.
+    events().clear();
+    click(page->lblLeft[0]);
+    QTRY_COMPARE(events().filter("RunFunction").size(), 1);
+    QVERIFY(!events().filter("RunFunction").first().contains("FNoFilter"));
+
+    // An owner's report whose parameter holds two "|" still launches by its tag.
+    events().clear();
+    click(page->lblSub.at(1));
+    QCOMPARE(events().filter("loadAPPfunc").size(), 1);
+    const QString owner = events().filter("loadAPPfunc").first();
+    for (const char *pair : {"used=1", "ClassObject=Fake.Report", "LoginType=-Straight", "FUNCID=501",
+                             "OTHERPARAM=A|B|C", "FFuncName=老板报表", "FClassParam=A|B|C", "FClassName=Fake.Report",
+                             "AcctID=1", "UserName=管理员", "FFuncType=true"})
+        QVERIFY2(owner.contains(QString::fromUtf8(pair)), qPrintable(owner));
+    QVERIFY(!owner.contains("FSubSystemID"));
+    QCOMPARE(page->lblSub.at(1)->cursor().hotSpot(), QPoint(6, 0));
+
+    // A component that cannot be created: the error is shown, the console goes on.
+    f.messages.clear();
+    click(page->lblSub.at(2));
+    QCOMPARE(f.messages.count(), 1);
+    QCOMPARE(page->lblSub.at(2)->cursor().hotSpot(), QPoint(6, 0));
+
+    // A link without a tag does nothing.
+    events().clear();
+    click(page->lblLeft[3]);
+    QCoreApplication::processEvents();
+    QVERIFY(events().filter("RunFunction").isEmpty());
+}
+
+void tst_HomePage::statementLinks()
+{
+    HomePageFixture f;
+    reportLists().standard = {{"资产负债表", 1, "Fake.Report", "gl", "A", "True"}};
+    f.openLocal();
+    dlgDataFlow *page = f.showPage();
+    // No income statement in the list: the message names the link.
+    click(page->lblBottom[1]);
+    QCOMPARE(f.messages.last().text, QStringLiteral("所登录账套中不存在利润表或者用户没有权限！"));
+    QCOMPARE(f.messages.last().title, QStringLiteral("宁伽提示"));
+    events().clear();
+    click(page->lblBottom[0]);
+    QCOMPARE(events().filter("loadAPPfunc").size(), 1);
+    // Cash flow: only with exactly one (0, 3, 5) row, shown or not.
+    click(page->lblBottom[2]);
+    QCoreApplication::processEvents();
+    QVERIFY(events().filter("RunFunction").isEmpty());
+    f.addElement(0, 3, 5, "现金流量表", 3, false, 9);
+    click(page->lblBottom[2]);
+    QTRY_COMPARE(events().filter("RunFunction").size(), 1);
+    QVERIFY(!events().filter("RunFunction").first().contains("FNoFilter"));
+    f.addElement(0, 3, 5, "重复", 3, false, 9);
+    click(page->lblBottom[2]);
+    QCoreApplication::processEvents();
+    QCOMPARE(events().filter("RunFunction").size(), 1);
+}
+
+void tst_HomePage::settingsCancelledLeavesPage()
+{
+    HomePageFixture f;
+    dlgDataFlow *page = f.showPage();
+    QPointer<dlgDataFlow> guard(page);
+    QTimer::singleShot(0, [] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    page->imgSet_Click();
+    QCoreApplication::processEvents();
+    QVERIFY(guard);
+}
+
+void tst_HomePage::importRefreshesOnlyWhenChanged()
+{
+    HomePageFixture f;
+    dlgDataFlow *page = f.showPage();
+    QPointer<dlgDataFlow> guard(page);
+    page->imgImport_Click();
+    QCOMPARE(events().filter("Import").last(), QStringLiteral("Import version=3 dir=1"));
+    QCoreApplication::processEvents();
+    QVERIFY(guard);
+    importScript().hasChanged = true;
+    page->imgImport_Click();
+    QVERIFY(guard); // not inside its own handler
+    QTRY_VERIFY(!guard);
+    QTRY_VERIFY(framework::MDIMain::existing()->homePage());
+    QTRY_VERIFY(framework::gHomePageReady);
+}
+
+void tst_HomePage::refreshDuringModalDialogWaits()
+{
+    HomePageFixture f;
+    dlgDataFlow *page = f.showPage();
+    QPointer<dlgDataFlow> guard(page);
+    framework::MDIMain *main = framework::MDIMain::existing();
+    bool stillThere = false;
+    QTimer::singleShot(0, [&] {
+        // An automation refresh arrives while the page's dialog is open.
+        main->RefreshEnvironment(false);
+        QCoreApplication::processEvents();
+        stillThere = bool(guard);
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    page->SetReport();
+    QVERIFY(stillThere);
+    QVERIFY(guard);
+    QTRY_VERIFY(!guard); // the refresh ran after the dialog
+    QTRY_VERIFY(main->homePage());
+}
+
+QTEST_MAIN(tst_HomePage)
+#include "tst_homepage.moc"
