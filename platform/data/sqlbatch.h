@@ -22,7 +22,9 @@ struct TranslatedStatement
 
 // One statement with the T-SQL forms mapped: "#name" becomes the session temp table "#name" (quoted),
 // "CREATE TABLE #t" becomes "CREATE TEMP TABLE", "SELECT ... INTO t FROM ..." becomes
-// "CREATE [TEMP] TABLE t AS SELECT ... FROM ...", "SET NOCOUNT ON|OFF" is skipped.
+// "CREATE [TEMP] TABLE t AS SELECT ... FROM ...", "SET NOCOUNT ON|OFF" is skipped. PostgreSQL knows
+// no [bracketed] names: there a plain one goes bare (folded to lower case like the rest), others
+// are quoted; and ORDER BY keys get the T-SQL place of Null (first ascending, last descending).
 TranslatedStatement translateStatement(const QString &statement, Dialect dialect);
 
 } // namespace qv::platform::Internal
