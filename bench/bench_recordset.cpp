@@ -6,6 +6,8 @@
 //   bench_recordset --rows 200000 --rows 5000000
 //   bench_recordset --db account.db --table ICStockBillEntry
 //   bench_recordset --repeat 5
+//   bench_recordset --pg                     # the same rows on SQLite and on a PostgreSQL server
+//                                            # of its own in a temporary folder (or QV_TEST_PG's)
 //
 // Goal: opening a record set over all rows and walking every field is at most 1.5 times the bare
 // loop, and the record set holds at most twice the raw size of the data (numbers 8 bytes, texts
@@ -18,18 +20,25 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlDriver>
+#include <QSqlField>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QDir>
+#include <QFile>
 
 #include <malloc.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 using namespace qv::platform;
@@ -50,68 +59,155 @@ struct Lcg
     int below(int n) { return int(next() % quint32(n)); }
 };
 
-void buildTable(const QString &file, qsizetype rows)
+// The generated rows, the same for every engine.
+std::vector<QVariantList> stockLines(qsizetype rows)
 {
     static const char *const items[] = {"打印纸", "碳粉盒", "文件夹", "签字笔", "订书机", "笔记本电脑", "显示器",
                                         "办公椅", "会议桌", "扫描仪", "路由器", "交换机", "硬盘", "内存条"};
     static const char *const actions[] = {"采购入库", "销售出库", "调拨入库", "调拨出库", "盘盈入库", "领料出库"};
     static const char *const places[] = {"北京仓", "上海仓", "广州仓", "深圳门店", "成都分仓"};
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench.build"));
-    {
-        db.setDatabaseName(file);
-        if (!db.open())
-            qFatal("cannot create %s", qPrintable(file));
-        QSqlQuery q(db);
+    std::vector<QVariantList> lines;
+    lines.reserve(size_t(rows));
+    Lcg rng;
+    qint64 bill = 1000;
+    int entry = 0;
+    for (qsizetype i = 0; i < rows; ++i) {
+        if (entry == 0 || rng.below(4) == 0) {
+            ++bill;
+            entry = 0;
+        }
+        ++entry;
+        const int day = int(bill / 40);
+        const QDate date = QDate(2021, 1, 1).addDays(day % 1460);
+        const int item = 1 + rng.below(5000);
+        const double qty = 1 + rng.below(500);
+        const double price = (100 + rng.below(200000)) / 100.0;
+        QVariantList row{qlonglong(i + 1), bill, entry, QStringLiteral("WIN%1").arg(bill, 6, 10, QLatin1Char('0')),
+                         date.toString(Qt::ISODate), item, 1 + rng.below(5), 1 + rng.below(8), qty, price, qty * price};
+        if (rng.below(10) == 0) {
+            row.append(QVariant(QMetaType::fromType<QString>()));
+        } else {
+            row.append(QStringLiteral("%1%2 %3 第%4号")
+                           .arg(QString::fromUtf8(places[rng.below(5)]), QString::fromUtf8(actions[rng.below(6)]),
+                                QString::fromUtf8(items[item % 14]))
+                           .arg(bill));
+        }
+        lines.push_back(std::move(row));
+    }
+    return lines;
+}
+
+void fail(const QString &what, const QSqlError &error)
+{
+    qFatal("%s: %s", qPrintable(what), qPrintable(error.text()));
+}
+
+// Writes the rows into the open database: prepared inserts on SQLite, multi-row inserts on a server
+// (one round trip per thousand rows).
+void buildTable(QSqlDatabase db, const std::vector<QVariantList> &lines)
+{
+    const bool server = db.driverName() == QLatin1String("QPSQL");
+    QSqlQuery q(db);
+    if (!server) {
         q.exec(QStringLiteral("PRAGMA journal_mode=OFF"));
         q.exec(QStringLiteral("PRAGMA synchronous=OFF"));
-        q.exec(QStringLiteral("CREATE TABLE %1 (FDetailID INTEGER PRIMARY KEY, FInterID INTEGER, FEntryID INTEGER, "
-                              "FBillNo TEXT, FDate TEXT, FItemID INTEGER, FStockID INTEGER, FUnitID INTEGER, "
-                              "FQty REAL, FPrice REAL, FAmount REAL, FNote TEXT)").arg(kBenchTable));
-        db.transaction();
-        q.prepare(QStringLiteral("INSERT INTO %1 VALUES (?,?,?,?,?,?,?,?,?,?,?,?)").arg(kBenchTable));
-        Lcg rng;
-        qint64 bill = 1000;
-        int entry = 0;
-        for (qsizetype i = 0; i < rows; ++i) {
-            if (entry == 0 || rng.below(4) == 0) {
-                ++bill;
-                entry = 0;
-            }
-            ++entry;
-            const int day = int(bill / 40);
-            const QDate date = QDate(2021, 1, 1).addDays(day % 1460);
-            const int item = 1 + rng.below(5000);
-            const double qty = 1 + rng.below(500);
-            const double price = (100 + rng.below(200000)) / 100.0;
-            q.addBindValue(qlonglong(i + 1));
-            q.addBindValue(bill);
-            q.addBindValue(entry);
-            q.addBindValue(QStringLiteral("WIN%1").arg(bill, 6, 10, QLatin1Char('0')));
-            q.addBindValue(date.toString(Qt::ISODate));
-            q.addBindValue(item);
-            q.addBindValue(1 + rng.below(5));
-            q.addBindValue(1 + rng.below(8));
-            q.addBindValue(qty);
-            q.addBindValue(price);
-            q.addBindValue(qty * price);
-            if (rng.below(10) == 0) {
-                q.addBindValue(QVariant(QMetaType::fromType<QString>()));
-            } else {
-                q.addBindValue(QStringLiteral("%1%2 %3 第%4号")
-                                   .arg(QString::fromUtf8(places[rng.below(5)]),
-                                        QString::fromUtf8(actions[rng.below(6)]),
-                                        QString::fromUtf8(items[item % 14]))
-                                   .arg(bill));
-            }
-            if (!q.exec())
-                qFatal("insert failed: %s", qPrintable(q.lastError().text()));
-        }
-        db.commit();
     }
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("bench.build"));
+    if (!q.exec(QStringLiteral("CREATE TABLE %1 (FDetailID %2 PRIMARY KEY, FInterID %2, FEntryID INTEGER, "
+                               "FBillNo TEXT, FDate TEXT, FItemID INTEGER, FStockID INTEGER, FUnitID INTEGER, "
+                               "FQty %3, FPrice %3, FAmount %3, FNote TEXT)")
+                    .arg(kBenchTable, server ? QStringLiteral("BIGINT") : QStringLiteral("INTEGER"),
+                         server ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL"))))
+        fail(QStringLiteral("create table"), q.lastError());
+    db.transaction();
+    if (server) {
+        QSqlField field;
+        constexpr size_t kBatch = 1000;
+        for (size_t start = 0; start < lines.size(); start += kBatch) {
+            QString sql = QStringLiteral("INSERT INTO %1 VALUES ").arg(kBenchTable);
+            for (size_t i = start; i < std::min(lines.size(), start + kBatch); ++i) {
+                sql += i == start ? QStringLiteral("(") : QStringLiteral(",(");
+                for (int c = 0; c < lines[i].size(); ++c) {
+                    const QVariant &v = lines[i].at(c);
+                    field.setMetaType(v.metaType());
+                    field.setValue(v);
+                    sql += (c ? QStringLiteral(",") : QString()) + db.driver()->formatValue(field);
+                }
+                sql += QLatin1Char(')');
+            }
+            if (!q.exec(sql))
+                fail(QStringLiteral("insert"), q.lastError());
+        }
+    } else {
+        q.prepare(QStringLiteral("INSERT INTO %1 VALUES (?,?,?,?,?,?,?,?,?,?,?,?)").arg(kBenchTable));
+        for (const QVariantList &row : lines) {
+            for (const QVariant &v : row)
+                q.addBindValue(v);
+            if (!q.exec())
+                fail(QStringLiteral("insert"), q.lastError());
+        }
+    }
+    db.commit();
+    if (server)
+        q.exec(QStringLiteral("ANALYZE ") + kBenchTable);
 }
+
+// A PostgreSQL server of the benchmark's own: a cluster in a temporary folder, listening on a
+// socket there only, stopped and removed at the end. As root, initdb and the server run as the
+// package's postgres user, as they refuse to run as root.
+class PrivateServer
+{
+public:
+    PrivateServer()
+    {
+        const QString bin = binDir();
+        if (bin.isEmpty() || !m_dir.isValid())
+            qFatal("no PostgreSQL server programs under /usr/lib/postgresql");
+        if (geteuid() == 0 && QProcess::execute(QStringLiteral("chown"), {QStringLiteral("postgres:"), m_dir.path()}) != 0)
+            qFatal("cannot hand %s to the postgres user", qPrintable(m_dir.path()));
+        run(bin + QStringLiteral("/initdb"), {QStringLiteral("-D"), data(), QStringLiteral("-A"), QStringLiteral("trust"),
+                                              QStringLiteral("-U"), QStringLiteral("bench"), QStringLiteral("-E"),
+                                              QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8"),
+                                              QStringLiteral("--no-sync")});
+        run(bin + QStringLiteral("/pg_ctl"),
+            {QStringLiteral("-D"), data(), QStringLiteral("-l"), m_dir.filePath(QStringLiteral("server.log")),
+             QStringLiteral("-w"), QStringLiteral("-o"),
+             QStringLiteral("-k %1 -p 54330 -c listen_addresses='' -c fsync=off").arg(m_dir.path()),
+             QStringLiteral("start")});
+        m_bin = bin;
+    }
+    ~PrivateServer()
+    {
+        if (!m_bin.isEmpty())
+            run(m_bin + QStringLiteral("/pg_ctl"), {QStringLiteral("-D"), data(), QStringLiteral("-m"),
+                                                   QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")});
+    }
+    QString connectionString() const
+    {
+        return QStringLiteral("Provider=PostgreSQL;Host=%1;Port=54330;Database=postgres;User ID=bench").arg(m_dir.path());
+    }
+
+private:
+    static QString binDir()
+    {
+        QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        std::sort(versions.begin(), versions.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+        return versions.isEmpty() ? QString() : QStringLiteral("/usr/lib/postgresql/%1/bin").arg(versions.last());
+    }
+    QString data() const { return m_dir.filePath(QStringLiteral("data")); }
+    static void run(const QString &program, const QStringList &args)
+    {
+        QProcess p;
+        if (geteuid() == 0)
+            p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program} + args);
+        else
+            p.start(program, args);
+        if (!p.waitForFinished(120000) || p.exitCode() != 0)
+            qFatal("%s failed: %s", qPrintable(program), p.readAllStandardError().constData());
+    }
+
+    QTemporaryDir m_dir;
+    QString m_bin;
+};
 
 inline qint64 consume(const QVariant &v)
 {
@@ -251,8 +347,10 @@ Figures measure(Connection &conn, const QString &table, int repeat)
     return f;
 }
 
-void report(const Figures &f)
+void report(const Figures &f, const char *engine = nullptr)
 {
+    if (engine)
+        std::printf("%s:\n", engine);
     const double ratio = f.recordsetMs / f.bareMs;
     const double memRatio = f.rawBytes ? double(f.heapBytes) / double(f.rawBytes) : 0;
     std::printf("%10lld rows  bare loop %9.1f ms  record set open+walk %9.1f ms  ratio %.2f %s\n",
@@ -267,7 +365,7 @@ void report(const Figures &f)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: bench_recordset [--rows N]... [--db FILE --table NAME] [--repeat R]\n");
+    std::fprintf(stderr, "usage: bench_recordset [--rows N]... [--db FILE --table NAME] [--repeat R] [--pg]\n");
     return 2;
 }
 
@@ -280,9 +378,14 @@ int main(int argc, char **argv)
     QString dbFile;
     QString table;
     int repeat = 3;
+    bool pg = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         const QString &a = args.at(i);
+        if (a == QLatin1String("--pg")) {
+            pg = true;
+            continue;
+        }
         if (i + 1 >= args.size())
             return usage();
         if (a == QLatin1String("--rows"))
@@ -296,7 +399,7 @@ int main(int argc, char **argv)
         else
             return usage();
     }
-    if (dbFile.isEmpty() != table.isEmpty())
+    if (dbFile.isEmpty() != table.isEmpty() || (pg && !dbFile.isEmpty()))
         return usage();
 
     try {
@@ -310,15 +413,44 @@ int main(int argc, char **argv)
         if (sizes.isEmpty())
             sizes = {100000, 1000000};
         QTemporaryDir dir;
+        std::unique_ptr<PrivateServer> ownServer;
+        QString server = qEnvironmentVariable("QV_TEST_PG");
+        if (pg && server.isEmpty()) {
+            ownServer = std::make_unique<PrivateServer>();
+            server = ownServer->connectionString();
+        }
         for (qsizetype rows : sizes) {
+            const std::vector<QVariantList> lines = stockLines(rows);
             const QString file = dir.filePath(QStringLiteral("lines-%1.db").arg(rows));
             QElapsedTimer build;
             build.start();
-            buildTable(file, rows);
-            std::printf("built %lld stock lines in %.1f s\n", static_cast<long long>(rows), build.elapsed() / 1000.0);
             Connection conn;
-            conn.open(QStringLiteral("Provider=SQLite;Data Source=\"%1\"").arg(file));
-            report(measure(conn, kBenchTable, repeat));
+            {
+                // The file must exist: a connection never creates one.
+                QFile(file).open(QIODevice::WriteOnly);
+                conn.open(QStringLiteral("Provider=SQLite;Data Source=\"%1\"").arg(file));
+                buildTable(conn.database(), lines);
+            }
+            std::printf("built %lld stock lines in %.1f s\n", static_cast<long long>(rows), build.elapsed() / 1000.0);
+            const Figures sqlite = measure(conn, kBenchTable, repeat);
+            report(sqlite, pg ? "SQLite" : nullptr);
+            conn.close();
+            if (!pg)
+                continue;
+            Connection serverConn;
+            serverConn.open(server);
+            serverConn.execute(QStringLiteral("DROP TABLE IF EXISTS ") + kBenchTable);
+            build.start();
+            buildTable(serverConn.database(), lines);
+            std::printf("wrote the same %lld lines to PostgreSQL in %.1f s\n", static_cast<long long>(rows),
+                        build.elapsed() / 1000.0);
+            // A server's table is read by name as the engine folds it.
+            const Figures postgres = measure(serverConn, kBenchTable.toLower(), repeat);
+            report(postgres, "PostgreSQL");
+            serverConn.execute(QStringLiteral("DROP TABLE ") + kBenchTable);
+            std::printf("%10lld rows  ratio record set / bare loop: SQLite %.2f, PostgreSQL %.2f\n\n",
+                        static_cast<long long>(rows), sqlite.recordsetMs / sqlite.bareMs,
+                        postgres.recordsetMs / postgres.bareMs);
         }
     } catch (const ComError &e) {
         std::fprintf(stderr, "%s\n", e.what());

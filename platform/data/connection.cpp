@@ -22,6 +22,19 @@ constexpr int kNoTransaction = -2147168242;   // 0x8004D00E: no transaction is a
 constexpr int kOutOfMemory = 7;
 const QString kMemoryDatabase = QStringLiteral(":memory:");
 
+// An empty text is bound as an empty text and only a Null value as Null, on every engine: Qt's
+// drivers take a default-constructed QString or QByteArray for Null, the SQLite reader does not.
+QVariant boundValue(const QVariant &value)
+{
+    if (value.isNull())
+        return value;
+    if (value.typeId() == QMetaType::QString && static_cast<const QString *>(value.constData())->isNull())
+        return QVariant(QStringLiteral(""));
+    if (value.typeId() == QMetaType::QByteArray && static_cast<const QByteArray *>(value.constData())->isNull())
+        return QVariant(QByteArray(""));
+    return value;
+}
+
 QString newConnectionName()
 {
     static std::atomic<quint64> counter{0};
@@ -50,6 +63,44 @@ void Connection::requireOpen() const
         raiseError(dataerr::ObjectClosed, datasource::Connection, QStringLiteral("连接已关闭，不允许此操作"));
 }
 
+void Connection::requireSession()
+{
+    requireOpen();
+    if (!m_sessionLost)
+        return;
+    // The server went away under an earlier call: open a new session before this one. Its temp
+    // tables and its transaction went with the old one.
+    QSqlDatabase db = database();
+    db.close();
+    m_inTransaction = false;
+    if (!db.open()) {
+        ComError error = databaseError(errorSource(), db.lastError());
+        throw ComError(error.number(), error.source(),
+                       QStringLiteral("与数据库服务器的连接已断开，重新连接失败：") + error.description());
+    }
+    m_sessionLost = false;
+}
+
+ComError Connection::statementError(const QSqlError &error, const QString &statement)
+{
+    const ComError raised = databaseError(errorSource(), error, statement);
+    if (dialect() != Dialect::PostgreSQL)
+        return raised;
+    // A statement that fails because the server went away looks like any other failure; a probe on
+    // the same session tells them apart, so the next call can start a new session.
+    QSqlQuery probe(database());
+    if (probe.exec(QStringLiteral("SELECT 1")))
+        return raised;
+    // A probe refused by a live session (an aborted transaction) carries the server's state code;
+    // a lost one carries none, or a connection (08) or shutdown (57P) class.
+    const QString state = probe.lastError().nativeErrorCode().trimmed();
+    if (!state.isEmpty() && !state.startsWith(QLatin1String("08")) && !state.startsWith(QLatin1String("57P")))
+        return raised;
+    m_sessionLost = true;
+    return ComError(raised.number(), raised.source(),
+                    QStringLiteral("与数据库服务器的连接已断开：") + raised.description());
+}
+
 QSqlDatabase Connection::database() const
 {
     return isOpen() ? QSqlDatabase::database(m_name, false) : QSqlDatabase();
@@ -64,12 +115,16 @@ void Connection::open(const QString &connectionString, const QString &user, cons
         m_connectionString = connectionString;
     m_options = parseConnectionString(m_connectionString);
     const QString name = newConnectionName();
-    if (m_options.provider == ConnectionOptions::Provider::PostgreSQL)
+    if (m_options.provider == ConnectionOptions::Provider::PostgreSQL) {
         openPostgres(name, user, password);
-    else
+        if (user.isEmpty())
+            rememberServerPassword(m_options);
+    } else {
         openSqlite(name);
+    }
     m_name = name;
     m_inTransaction = false;
+    m_sessionLost = false;
 }
 
 // Removes the half-made connection and raises: a failed open leaves nothing behind.
@@ -137,7 +192,10 @@ void Connection::openPostgres(const QString &name, const QString &user, const QS
                 db.setPort(m_options.port);
             db.setDatabaseName(m_options.database);
             db.setUserName(user.isEmpty() ? m_options.user : user);
-            db.setPassword(password.isEmpty() ? m_options.password : password);
+            QString pass = password.isEmpty() ? m_options.password : password;
+            if (pass.isEmpty() && user.isEmpty())
+                pass = rememberedServerPassword(m_options);
+            db.setPassword(pass);
             db.setConnectOptions(QStringLiteral("connect_timeout=10"));
             if (!db.open()) {
                 failure = databaseError(errorSource(), db.lastError())
@@ -164,16 +222,17 @@ void Connection::close()
     QSqlDatabase::removeDatabase(m_name);
     m_name.clear();
     m_inTransaction = false;
+    m_sessionLost = false;
 }
 
 int Connection::beginTrans()
 {
-    requireOpen();
+    requireSession();
     if (m_inTransaction)
         raiseError(dataerr::Unspecified, errorSource(), QStringLiteral("已有活动的事务：事务不能嵌套"));
     QSqlDatabase db = database();
     if (!db.transaction())
-        throw databaseError(errorSource(), db.lastError(), QStringLiteral("BEGIN"));
+        throw statementError(db.lastError(), QStringLiteral("BEGIN"));
     m_inTransaction = true;
     return 1;
 }
@@ -185,7 +244,7 @@ void Connection::commitTrans()
         raiseError(kNoTransaction, errorSource(), QStringLiteral("没有活动的事务"));
     QSqlDatabase db = database();
     if (!db.commit())
-        throw databaseError(errorSource(), db.lastError(), QStringLiteral("COMMIT"));
+        throw statementError(db.lastError(), QStringLiteral("COMMIT"));
     m_inTransaction = false;
 }
 
@@ -197,7 +256,7 @@ void Connection::rollbackTrans()
     m_inTransaction = false;
     QSqlDatabase db = database();
     if (!db.rollback())
-        throw databaseError(errorSource(), db.lastError(), QStringLiteral("ROLLBACK"));
+        throw statementError(db.lastError(), QStringLiteral("ROLLBACK"));
 }
 
 std::shared_ptr<Internal::RecordTable> Connection::runStatement(const QString &statement,
@@ -217,19 +276,21 @@ std::shared_ptr<Internal::RecordTable> Connection::runStatement(const QString &s
     }
     QSqlQuery query(db);
     query.setForwardOnly(true);
+    // NUMERIC columns come as numbers, as their declared type says, not as texts.
+    query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     bool ok;
     if (bind) {
         ok = query.prepare(translated.text);
         if (ok) {
             for (const QVariant &value : parameters)
-                query.addBindValue(value);
+                query.addBindValue(boundValue(value));
             ok = query.exec();
         }
     } else {
         ok = query.exec(translated.text);
     }
     if (!ok)
-        throw databaseError(errorSource(), query.lastError(), statement);
+        throw statementError(query.lastError(), statement);
     if (!translated.createdTempTable.isEmpty())
         *createdTempTable = translated.createdTempTable;
     std::shared_ptr<Internal::RecordTable> table;
@@ -241,7 +302,7 @@ std::shared_ptr<Internal::RecordTable> Connection::runStatement(const QString &s
 
 std::shared_ptr<Internal::RecordTable> Connection::runBatch(const QString &batch)
 {
-    requireOpen();
+    requireSession();
     const QStringList statements = Internal::splitBatch(batch);
     std::shared_ptr<Internal::RecordTable> last;
     QStringList created;
@@ -283,7 +344,7 @@ RecordsetPtr Connection::execute(const QString &batch)
 
 RecordsetPtr Connection::execute(const QString &statement, const QVariantList &parameters)
 {
-    requireOpen();
+    requireSession();
     const QStringList statements = Internal::splitBatch(statement);
     if (statements.size() != 1) {
         raiseError(dataerr::InvalidArgument, datasource::Connection,

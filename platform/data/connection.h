@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QVariantList>
 
@@ -87,6 +88,10 @@ public:
 private:
     friend class Recordset;
     void requireOpen() const;
+    // requireOpen, and a new session first when the server dropped the last one.
+    void requireSession();
+    // The error of a failed statement; on a server, also notes whether the session was lost.
+    ComError statementError(const QSqlError &error, const QString &statement);
     std::shared_ptr<Internal::RecordTable> runBatch(const QString &batch);
     std::shared_ptr<Internal::RecordTable> runStatement(const QString &statement, const QVariantList &parameters,
                                                         bool bind, QString *createdTempTable);
@@ -100,6 +105,7 @@ private:
     ConnectionOptions m_options;
     QString m_name;   // of the QSqlDatabase connection; empty while closed
     bool m_inTransaction = false;
+    bool m_sessionLost = false;   // the server dropped the session: the next call reconnects
 };
 
 } // namespace qv::platform

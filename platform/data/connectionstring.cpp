@@ -2,6 +2,8 @@
 
 #include "platform/data/dataerror.h"
 
+#include <QMutex>
+
 namespace qv::platform {
 
 namespace {
@@ -27,19 +29,30 @@ QString firstOf(const QHash<QString, QString> &items, std::initializer_list<cons
     return {};
 }
 
+QString serverKey(const ConnectionOptions &options)
+{
+    return QStringList{options.host, QString::number(options.port), options.database, options.user}.join(
+        QChar(0x1f));
+}
+
+QMutex &passwordLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+QHash<QString, QString> &passwords()
+{
+    static QHash<QString, QString> map;
+    return map;
+}
+
 } // namespace
 
 QString ConnectionOptions::errorSource() const
 {
-    switch (provider) {
-    case Provider::Jet:
-        return QStringLiteral("Microsoft JET Database Engine");
-    case Provider::PostgreSQL:
-        return QStringLiteral("Microsoft OLE DB Provider for PostgreSQL");
-    case Provider::SQLite:
-        break;
-    }
-    return QStringLiteral("Microsoft OLE DB Provider for SQLite");
+    // The engine that raised the error: the Jet string of the local data file opens a SQLite file.
+    return provider == Provider::PostgreSQL ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
 }
 
 QHash<QString, QString> parseConnectionItems(const QString &text)
@@ -142,6 +155,59 @@ ConnectionOptions parseConnectionString(const QString &text)
             raiseMalformed(QStringLiteral("没有指定数据文件 (Data Source)"));
     }
     return options;
+}
+
+QString withoutPassword(const QString &text)
+{
+    // Walks the items as parseConnectionItems reads them, keeping each one's text but a password's.
+    QStringList kept;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype start = i;
+        while (i < n && text.at(i) != QLatin1Char('=') && text.at(i) != QLatin1Char(';'))
+            ++i;
+        const QString key = normalizedKey(text.mid(start, i - start));
+        if (i < n && text.at(i) == QLatin1Char('=')) {
+            ++i;
+            while (i < n && text.at(i).isSpace())
+                ++i;
+            if (i < n && (text.at(i) == QLatin1Char('"') || text.at(i) == QLatin1Char('\''))) {
+                const QChar quote = text.at(i++);
+                while (i < n) {
+                    if (text.at(i) == quote) {
+                        if (i + 1 < n && text.at(i + 1) == quote) {
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    ++i;
+                }
+            }
+            while (i < n && text.at(i) != QLatin1Char(';'))
+                ++i;
+        }
+        if (key != QLatin1String("password") && key != QLatin1String("pwd") && !key.isEmpty())
+            kept.append(text.mid(start, i - start).trimmed());
+        ++i; // ';'
+    }
+    return kept.join(QLatin1Char(';'));
+}
+
+void rememberServerPassword(const ConnectionOptions &options)
+{
+    if (options.provider != ConnectionOptions::Provider::PostgreSQL || options.password.isEmpty())
+        return;
+    const QMutexLocker locker(&passwordLock());
+    passwords().insert(serverKey(options), options.password);
+}
+
+QString rememberedServerPassword(const ConnectionOptions &options)
+{
+    const QMutexLocker locker(&passwordLock());
+    return passwords().value(serverKey(options));
 }
 
 } // namespace qv::platform

@@ -36,4 +36,14 @@ QHash<QString, QString> parseConnectionItems(const QString &text);
 // 3001 when it is malformed or lacks what the provider needs.
 ConnectionOptions parseConnectionString(const QString &text);
 
+// The connection string without its password items ("Password", "Pwd"), for every place a string
+// is shown, logged or shared with other processes. The other items keep their order and text.
+QString withoutPassword(const QString &text);
+
+// Server passwords live only in this process's memory: a connection that opens with one files it
+// here under its server, port, database and user, and a connection opened later from the same
+// string without the password (as the login property string holds it) finds it again.
+void rememberServerPassword(const ConnectionOptions &options);
+QString rememberedServerPassword(const ConnectionOptions &options);
+
 } // namespace qv::platform

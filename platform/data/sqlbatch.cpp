@@ -2,6 +2,8 @@
 
 #include "platform/data/dataerror.h"
 
+#include <QSet>
+
 #include <optional>
 #include <vector>
 
@@ -151,6 +153,130 @@ QString quotedTempName(QStringView text, const Token &t)
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
+// Words PostgreSQL reserves: a bracketed name that is one of them stays quoted there.
+bool isPostgresReservedWord(const QString &word)
+{
+    static const QSet<QString> reserved = {
+        QStringLiteral("all"), QStringLiteral("analyse"), QStringLiteral("analyze"), QStringLiteral("and"),
+        QStringLiteral("any"), QStringLiteral("array"), QStringLiteral("as"), QStringLiteral("asc"),
+        QStringLiteral("asymmetric"), QStringLiteral("both"), QStringLiteral("case"), QStringLiteral("cast"),
+        QStringLiteral("check"), QStringLiteral("collate"), QStringLiteral("column"), QStringLiteral("constraint"),
+        QStringLiteral("create"), QStringLiteral("current_catalog"), QStringLiteral("current_date"),
+        QStringLiteral("current_role"), QStringLiteral("current_time"), QStringLiteral("current_timestamp"),
+        QStringLiteral("current_user"), QStringLiteral("default"), QStringLiteral("deferrable"),
+        QStringLiteral("desc"), QStringLiteral("distinct"), QStringLiteral("do"), QStringLiteral("else"),
+        QStringLiteral("end"), QStringLiteral("except"), QStringLiteral("false"), QStringLiteral("fetch"),
+        QStringLiteral("for"), QStringLiteral("foreign"), QStringLiteral("from"), QStringLiteral("grant"),
+        QStringLiteral("group"), QStringLiteral("having"), QStringLiteral("in"), QStringLiteral("initially"),
+        QStringLiteral("intersect"), QStringLiteral("into"), QStringLiteral("lateral"), QStringLiteral("leading"),
+        QStringLiteral("limit"), QStringLiteral("localtime"), QStringLiteral("localtimestamp"), QStringLiteral("not"),
+        QStringLiteral("null"), QStringLiteral("offset"), QStringLiteral("on"), QStringLiteral("only"),
+        QStringLiteral("or"), QStringLiteral("order"), QStringLiteral("placing"), QStringLiteral("primary"),
+        QStringLiteral("references"), QStringLiteral("returning"), QStringLiteral("select"),
+        QStringLiteral("session_user"), QStringLiteral("some"), QStringLiteral("symmetric"), QStringLiteral("table"),
+        QStringLiteral("then"), QStringLiteral("to"), QStringLiteral("trailing"), QStringLiteral("true"),
+        QStringLiteral("union"), QStringLiteral("unique"), QStringLiteral("user"), QStringLiteral("using"),
+        QStringLiteral("variadic"), QStringLiteral("when"), QStringLiteral("where"), QStringLiteral("window"),
+        QStringLiteral("with")};
+    return reserved.contains(word);
+}
+
+bool isPlainIdentifier(const QString &name)
+{
+    if (name.isEmpty() || !(name.at(0).isLetter() || name.at(0) == QLatin1Char('_')))
+        return false;
+    for (const QChar c : name) {
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('_')))
+            return false;
+    }
+    return true;
+}
+
+// A [name] or `name` for PostgreSQL, which knows neither: a plain name goes bare, so it folds to
+// lower case like every unquoted name the suite writes ([int] and [decimal] stay type names); a
+// reserved word is quoted in lower case, anything else quoted as it is.
+QString postgresName(const QString &name)
+{
+    const QString lower = name.toLower();
+    if (isPlainIdentifier(name) && !isPostgresReservedWord(lower))
+        return name;
+    QString quoted = isPlainIdentifier(name) ? lower : name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// PostgreSQL sorts Null above every value, T-SQL (and SQLite) below: each ORDER BY key without a
+// NULLS clause of its own gets the T-SQL place, NULLS FIRST ascending and NULLS LAST descending.
+void placeNullsLikeTsql(QStringView text, const std::vector<Token> &tokens, const std::vector<qsizetype> &sig,
+                        std::vector<std::optional<QString>> &replace)
+{
+    const qsizetype count = qsizetype(sig.size());
+    auto at = [&](qsizetype k) -> const Token & { return tokens[sig[k]]; };
+    auto endsList = [&](const Token &t) {
+        for (const char *word : {"limit", "offset", "fetch", "for", "union", "except", "intersect", "rows", "range",
+                                 "groups"}) {
+            if (isWord(text, t, QLatin1String(word)))
+                return true;
+        }
+        return isPunct(text, t, ';');
+    };
+    // Closes the key that ends at significant token `last`.
+    auto closeKey = [&](qsizetype first, qsizetype last) {
+        if (last < first)
+            return;
+        for (qsizetype k = first; k <= last; ++k) {
+            if (isWord(text, at(k), QLatin1String("nulls")))
+                return;
+        }
+        const Token &t = at(last);
+        const QString suffix = isWord(text, t, QLatin1String("desc")) ? QStringLiteral(" NULLS LAST")
+                                                                       : QStringLiteral(" NULLS FIRST");
+        QString current = replace[sig[last]] ? *replace[sig[last]] : text.mid(t.start, t.length).toString();
+        replace[sig[last]] = current + suffix;
+    };
+    std::vector<qsizetype> openListDepths;   // depths at which an ORDER BY list is open
+    std::vector<qsizetype> keyStarts;
+    int depth = 0;
+    for (qsizetype k = 0; k < count; ++k) {
+        const Token &t = at(k);
+        const bool inList = !openListDepths.empty() && openListDepths.back() == depth;
+        if (isPunct(text, t, '(')) {
+            ++depth;
+            continue;
+        }
+        if (isPunct(text, t, ')')) {
+            if (inList) {
+                closeKey(keyStarts.back(), k - 1);
+                openListDepths.pop_back();
+                keyStarts.pop_back();
+            }
+            --depth;
+            continue;
+        }
+        if (inList && isPunct(text, t, ',')) {
+            closeKey(keyStarts.back(), k - 1);
+            keyStarts.back() = k + 1;
+            continue;
+        }
+        if (inList && endsList(t)) {
+            closeKey(keyStarts.back(), k - 1);
+            openListDepths.pop_back();
+            keyStarts.pop_back();
+            continue;
+        }
+        if (isWord(text, t, QLatin1String("order")) && k + 1 < count && isWord(text, at(k + 1), QLatin1String("by"))) {
+            openListDepths.push_back(depth);
+            keyStarts.push_back(k + 2);
+            ++k;
+        }
+    }
+    while (!openListDepths.empty()) {
+        closeKey(keyStarts.back(), count - 1);
+        openListDepths.pop_back();
+        keyStarts.pop_back();
+    }
+}
+
 } // namespace
 
 QStringList splitBatch(const QString &batch)
@@ -178,7 +304,6 @@ QStringList splitBatch(const QString &batch)
 
 TranslatedStatement translateStatement(const QString &statement, Dialect dialect)
 {
-    Q_UNUSED(dialect); // both dialects take the same forms
     TranslatedStatement result;
     const QStringView text(statement);
     const std::vector<Token> tokens = lex(text);
@@ -247,14 +372,19 @@ TranslatedStatement translateStatement(const QString &statement, Dialect dialect
         }
     }
 
+    if (dialect == Dialect::PostgreSQL)
+        placeNullsLikeTsql(text, tokens, sig, replace);
+
     QString out = prefix;
     out.reserve(prefix.size() + statement.size() + 16);
     for (qsizetype i = 0; i < qsizetype(tokens.size()); ++i) {
         const Token &t = tokens[i];
         if (replace[i])
             out += *replace[i];
-        else if (t.kind == TokenKind::TempName)
+        else if (t.kind == TokenKind::TempName || (t.kind == TokenKind::QuotedName && isTempNameToken(text, t)))
             out += quotedTempName(text, t);
+        else if (dialect == Dialect::PostgreSQL && t.kind == TokenKind::QuotedName && text[t.start] != QLatin1Char('"'))
+            out += postgresName(nameText(text, t));
         else
             out += text.mid(t.start, t.length);
     }

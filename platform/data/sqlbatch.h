@@ -23,7 +23,9 @@ struct TranslatedStatement
 // One statement with the T-SQL forms mapped: "#name" becomes the session temp table "#name" (quoted),
 // "CREATE TABLE #t" becomes "CREATE TEMP TABLE", "SELECT ... INTO t FROM ..." becomes
 // "CREATE [TEMP] TABLE t AS SELECT ... FROM ...", "SET NOCOUNT ON|OFF" is skipped. A statement that
-// begins with SET NOCOUNT and goes on (a batch without ';') raises: it would not run.
+// begins with SET NOCOUNT and goes on (a batch without ';') raises: it would not run. PostgreSQL knows
+// no [bracketed] names: there a plain one goes bare (folded to lower case like the rest), others
+// are quoted; and ORDER BY keys get the T-SQL place of Null (first ascending, last descending).
 TranslatedStatement translateStatement(const QString &statement, Dialect dialect);
 
 } // namespace qv::platform::Internal

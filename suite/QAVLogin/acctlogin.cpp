@@ -76,15 +76,26 @@ AcctLogin logIn(int acctId, const QString &userName, const QString &password, co
         }
         refuse(source);
     }
-    if (!verifyPassword(password, user->value(QStringLiteral("FPasswordHash")).toString()))
+    const QString stored = user->value(QStringLiteral("FPasswordHash")).toString();
+    if (!verifyPassword(password, stored))
         refuse(source);
     if (user->value(QStringLiteral("FForbidden")).toInt() != 0)
         raiseError(loginerr::Forbidden, source, QStringLiteral("用户“%1”已被禁用，请与系统管理员联系。").arg(name));
+    if (passwordNeedsRehash(stored)) {
+        // An older hash is replaced now that the password is known; only if nobody changed it meanwhile.
+        // A failure here costs the upgrade, not the login.
+        try {
+            connection.execute(QStringLiteral("update t_User set FPasswordHash = ? where FUserID = ? and FPasswordHash = ?"),
+                               {hashPassword(password), user->value(QStringLiteral("FUserID")), stored});
+        } catch (const ComError &) {
+        }
+    }
 
     AcctLogin login;
     login.acctId = entry->id;
     login.acctName = entry->name;
-    login.connectionString = entry->connectionString;
+    // The session's copy is shared with other processes: never with a password in it.
+    login.connectionString = withoutPassword(entry->connectionString);
     login.userId = user->value(QStringLiteral("FUserID")).toInt();
     login.userName = name;
     login.acctType = kAcctType;

@@ -5,39 +5,52 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QPasswordDigestor>
-#include <QRandomGenerator>
 #include <QStringList>
+
+#include <sodium.h>
 
 namespace qv::suite {
 
 namespace {
 
-const QString kScheme = QStringLiteral("pbkdf2-sha256");
 const QString kSource = QStringLiteral("QAVSuite.PasswordHash");
-constexpr int kSaltBytes = 16;
-constexpr int kKeyBytes = 32;
+constexpr int kOutOfMemory = 7;
 
-struct ParsedHash
+// The PBKDF2 texts of older account sets, read only.
+const QString kPbkdf2Scheme = QStringLiteral("pbkdf2-sha256");
+constexpr int kPbkdf2MinIterations = 1000;
+constexpr int kPbkdf2MaxIterations = 10000000;   // bounds the work a stored text can ask for
+constexpr int kPbkdf2KeyBytes = 32;
+
+constexpr unsigned long long kOpsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+constexpr size_t kMemLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+
+void initSodium()
+{
+    static const int ready = sodium_init();
+    if (ready < 0)
+        platform::raiseError(platform::err::InvalidCall, kSource, QStringLiteral("密码库无法初始化"));
+}
+
+struct Pbkdf2Hash
 {
     int iterations = 0;
     QByteArray salt;
     QByteArray key;
 };
 
-bool parse(const QString &stored, ParsedHash &out)
+bool parsePbkdf2(const QString &stored, Pbkdf2Hash &out)
 {
     const QStringList parts = stored.split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts.at(0) != kScheme)
+    if (parts.size() != 4 || parts.at(0) != kPbkdf2Scheme)
         return false;
     bool ok = false;
     const int iterations = parts.at(1).toInt(&ok);
-    if (!ok || iterations < kMinPasswordIterations || iterations > kMaxPasswordIterations)
+    if (!ok || iterations < kPbkdf2MinIterations || iterations > kPbkdf2MaxIterations)
         return false;
-    const auto salt = QByteArray::fromBase64Encoding(parts.at(2).toLatin1(),
-                                                     QByteArray::AbortOnBase64DecodingErrors);
-    const auto key = QByteArray::fromBase64Encoding(parts.at(3).toLatin1(),
-                                                    QByteArray::AbortOnBase64DecodingErrors);
-    if (!salt || !key || salt.decoded.size() < 8 || key.decoded.size() != kKeyBytes)
+    const auto salt = QByteArray::fromBase64Encoding(parts.at(2).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto key = QByteArray::fromBase64Encoding(parts.at(3).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!salt || !key || salt.decoded.size() < 8 || key.decoded.size() != kPbkdf2KeyBytes)
         return false;
     out.iterations = iterations;
     out.salt = salt.decoded;
@@ -45,53 +58,56 @@ bool parse(const QString &stored, ParsedHash &out)
     return true;
 }
 
-QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
+bool isArgon2Text(const QString &stored)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
-                                              iterations, kKeyBytes);
-}
-
-bool equalInConstantTime(const QByteArray &a, const QByteArray &b)
-{
-    if (a.size() != b.size())
-        return false;
-    unsigned char diff = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a.at(i) ^ b.at(i));
-    return diff == 0;
+    return stored.startsWith(QLatin1String(crypto_pwhash_STRPREFIX)) && stored.size() < crypto_pwhash_STRBYTES
+        && stored.count(QLatin1Char('$')) == 5;
 }
 
 } // namespace
 
-QString hashPassword(const QString &password, int iterations)
+QString hashPassword(const QString &password)
 {
-    if (iterations < kMinPasswordIterations || iterations > kMaxPasswordIterations)
-        platform::raiseError(platform::err::InvalidCall, kSource,
-                             QStringLiteral("密码散列的迭代次数必须在 %1 到 %2 之间")
-                                 .arg(kMinPasswordIterations)
-                                 .arg(kMaxPasswordIterations));
-    QByteArray salt(kSaltBytes, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()),
-                                          kSaltBytes / int(sizeof(quint32)));
-    const QByteArray key = derive(password, salt, iterations);
-    return kScheme + QLatin1Char('$') + QString::number(iterations) + QLatin1Char('$')
-           + QString::fromLatin1(salt.toBase64()) + QLatin1Char('$')
-           + QString::fromLatin1(key.toBase64());
+    initSodium();
+    const QByteArray utf8 = password.toUtf8();
+    char text[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(text, utf8.constData(), static_cast<unsigned long long>(utf8.size()), kOpsLimit, kMemLimit)
+        != 0)
+        platform::raiseError(kOutOfMemory, kSource, QStringLiteral("内存不足，无法生成密码散列"));
+    return QString::fromLatin1(text);
 }
 
 bool verifyPassword(const QString &password, const QString &stored)
 {
-    ParsedHash parsed;
-    if (!parse(stored, parsed))
-        platform::raiseError(platform::err::InvalidCall, kSource,
-                             QStringLiteral("用户的密码记录已损坏，无法校验密码"));
-    return equalInConstantTime(derive(password, parsed.salt, parsed.iterations), parsed.key);
+    const QByteArray utf8 = password.toUtf8();
+    if (isArgon2Text(stored)) {
+        initSodium();
+        const QByteArray text = stored.toLatin1();
+        return crypto_pwhash_str_verify(text.constData(), utf8.constData(),
+                                        static_cast<unsigned long long>(utf8.size()))
+            == 0;
+    }
+    Pbkdf2Hash parsed;
+    if (!parsePbkdf2(stored, parsed))
+        platform::raiseError(platform::err::InvalidCall, kSource, QStringLiteral("用户的密码记录已损坏，无法校验密码"));
+    const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, utf8, parsed.salt,
+                                                              parsed.iterations, kPbkdf2KeyBytes);
+    initSodium();
+    return key.size() == parsed.key.size() && sodium_memcmp(key.constData(), parsed.key.constData(), size_t(key.size())) == 0;
 }
 
 bool isPasswordHash(const QString &stored)
 {
-    ParsedHash parsed;
-    return parse(stored, parsed);
+    Pbkdf2Hash parsed;
+    return isArgon2Text(stored) || parsePbkdf2(stored, parsed);
+}
+
+bool passwordNeedsRehash(const QString &stored)
+{
+    if (!isArgon2Text(stored))
+        return true;
+    initSodium();
+    return crypto_pwhash_str_needs_rehash(stored.toLatin1().constData(), kOpsLimit, kMemLimit) != 0;
 }
 
 } // namespace qv::suite

@@ -1,25 +1,26 @@
-// Passwords of the suite's users are kept only as salted PBKDF2-SHA256 hashes. The stored text
-// carries its own parameters, "pbkdf2-sha256$<iterations>$<salt, base64>$<hash, base64>", so a
-// login checks a password against whatever count the hash was made with.
+// Passwords of the suite's users are kept only as salted, memory-hard hashes: libsodium's Argon2id
+// text ("$argon2id$v=19$m=...,t=...,p=...$<salt>$<hash>"), which carries its own parameters. Older
+// account sets hold PBKDF2-SHA256 texts, "pbkdf2-sha256$<iterations>$<salt, base64>$<hash, base64>";
+// they still verify, and a login replaces them (passwordNeedsRehash).
 #pragma once
 
 #include <QString>
 
 namespace qv::suite {
 
-inline constexpr int kPasswordIterations = 600000;      // for every real account set
-inline constexpr int kMinPasswordIterations = 1000;     // lowest count a hash may carry
-inline constexpr int kMaxPasswordIterations = 10000000; // bounds the work a stored text can ask for
+// A new Argon2id hash (interactive limits) with a fresh random salt: two hashes of one password
+// never agree. ComError 7 when the memory for it cannot be had.
+QString hashPassword(const QString &password);
 
-// A new hash with a fresh random salt: two hashes of one password never agree.
-// ComError 5 for an iteration count outside the bounds above.
-QString hashPassword(const QString &password, int iterations = kPasswordIterations);
-
-// True when the password matches; the comparison takes the same time wherever the bytes differ.
-// ComError 5 when the stored text is not a hash of the form above (a damaged user table).
+// True when the password matches. ComError 5 when the stored text is neither form above (a damaged
+// user table).
 bool verifyPassword(const QString &password, const QString &stored);
 
-// True when the stored text has the form above, with its count inside the bounds.
+// True when the stored text has one of the forms above (a PBKDF2 count inside its bounds).
 bool isPasswordHash(const QString &stored);
+
+// True when a verified hash should be replaced by a new one: an older form, or Argon2id with
+// other limits than a new hash gets.
+bool passwordNeedsRehash(const QString &stored);
 
 } // namespace qv::suite

@@ -1,6 +1,7 @@
 #include "suite/demo/demobuilder.h"
 
 #include "platform/com/comerror.h"
+#include "platform/data/connectionstring.h"
 #include "suite/common/acctcatalog.h"
 #include "suite/demo/demodata.h"
 #include "suite/demo/demoschema.h"
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <cmath>
@@ -115,7 +118,7 @@ private:
     bool m_done = false;
 };
 
-void speedUpBulkLoad(SqliteFile &file)
+void speedUpBulkLoad(BuildDatabase &file)
 {
     file.exec(QStringLiteral("PRAGMA journal_mode=OFF"));
     file.exec(QStringLiteral("PRAGMA synchronous=OFF"));
@@ -160,13 +163,13 @@ void writePeriods(const QSqlDatabase &db, QDate start, QDate today)
     }
 }
 
-void writeUsers(const QSqlDatabase &db, int iterations)
+void writeUsers(const QSqlDatabase &db)
 {
     Inserter ins(db, QStringLiteral("t_User"),
                  {"FUserID", "FName", "FDescription", "FPasswordHash", "FEmpID", "FIsAdmin", "FForbidden"});
     for (const DemoUser &user : DemoBuilder::demoUsers()) {
         const int empId = user.isAdmin ? 0 : 2;
-        ins.insert({user.id, user.name, user.description, hashPassword(user.password, iterations), empId,
+        ins.insert({user.id, user.name, user.description, hashPassword(user.password), empId,
                     user.isAdmin ? 1 : 0, 0});
     }
 }
@@ -359,6 +362,15 @@ void writeElements(const QSqlDatabase &db, const QString &table)
     }
 }
 
+// The options of a server connection string; ComError for anything but a PostgreSQL one.
+platform::ConnectionOptions serverOptions(const QString &connectionString)
+{
+    const platform::ConnectionOptions options = platform::parseConnectionString(connectionString);
+    if (options.provider != platform::ConnectionOptions::Provider::PostgreSQL)
+        raiseBuildError(QStringLiteral("连接字符串必须指定 Provider=PostgreSQL"));
+    return options;
+}
+
 } // namespace
 
 QString DemoBuilder::companyName()
@@ -369,6 +381,11 @@ QString DemoBuilder::companyName()
 QString DemoBuilder::demoAcctName()
 {
     return QStringLiteral("曜岚商贸演示账套");
+}
+
+QString DemoBuilder::serverDemoAcctName()
+{
+    return demoAcctName() + QStringLiteral("（服务器）");
 }
 
 QList<DemoUser> DemoBuilder::demoUsers()
@@ -401,11 +418,6 @@ DemoBuilder::DemoBuilder(const DemoOptions &options)
     if (options.documentLines < 1 || options.documentLines > kMaxDocumentLines)
         platform::raiseError(platform::err::InvalidCall, kSource,
                              QStringLiteral("单据行数必须在 1 到 %1 之间").arg(kMaxDocumentLines));
-    if (options.passwordIterations < kMinPasswordIterations || options.passwordIterations > kMaxPasswordIterations)
-        platform::raiseError(platform::err::InvalidCall, kSource,
-                             QStringLiteral("密码散列的迭代次数必须在 %1 到 %2 之间")
-                                 .arg(QString::number(kMinPasswordIterations),
-                                      QString::number(kMaxPasswordIterations)));
     m_options.today = m_today;
     m_start = QDate(m_today.year(), m_today.month(), 1).addMonths(-23);
 }
@@ -415,29 +427,57 @@ AccountSetSummary DemoBuilder::buildAccountSet(const QString &path) const
     FileBuild build(path);
     AccountSetSummary summary;
     {
-        SqliteFile file(build.temp());
+        BuildDatabase file(build.temp());
         speedUpBulkLoad(file);
-        file.begin();
-        for (const QString &sql : accountSetTables())
-            file.exec(sql);
-        {
-            const QSqlDatabase db = file.database();
-            writeSystemProfile(db, m_start, m_today);
-            writePeriods(db, m_start, m_today);
-            writeMasterData(db, m_start);
-            writeUsers(db, m_options.passwordIterations);
-            writeFunctions(db);
-            writeOwnerReports(db, m_today);
-            TradeSimulator simulator(db, m_options.seed, m_start, m_today, m_options.documentLines);
-            summary = simulator.run();
-        }
-        file.commit();
-        for (const QString &sql : accountSetIndexes())
-            file.exec(sql);
-        file.exec(QStringLiteral("ANALYZE"));
+        summary = writeAccountSet(file);
         file.close();
     }
     build.finish();
+    return summary;
+}
+
+AccountSetSummary DemoBuilder::buildServerAccountSet(const QString &connectionString) const
+{
+    const platform::ConnectionOptions server = serverOptions(connectionString);
+    BuildDatabase db(server);
+    {
+        QSqlQuery probe(db.database());
+        if (!probe.exec(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema()"
+                                       " AND table_name = 't_systemprofile'")))
+            raiseBuildError(QStringLiteral("无法读取数据库 %1 的表：%2").arg(server.database, probe.lastError().text()));
+        if (probe.next())
+            raiseBuildError(QStringLiteral("数据库 %1 里已经有账套的表：请给演示账套一个新建的空数据库").arg(server.database));
+    }
+    const AccountSetSummary summary = writeAccountSet(db);
+    db.close();
+    return summary;
+}
+
+// Tables, rows and indexes in one transaction: on a server a failed build leaves nothing behind.
+AccountSetSummary DemoBuilder::writeAccountSet(BuildDatabase &target) const
+{
+    const auto statement = [&target](const QString &sql) {
+        return target.isPostgres() ? postgresDdl(sql) : sql;
+    };
+    AccountSetSummary summary;
+    target.begin();
+    for (const QString &sql : accountSetTables())
+        target.exec(statement(sql));
+    {
+        const QSqlDatabase db = target.database();
+        writeSystemProfile(db, m_start, m_today);
+        writePeriods(db, m_start, m_today);
+        writeMasterData(db, m_start);
+        writeUsers(db);
+        writeFunctions(db);
+        writeOwnerReports(db, m_today);
+        TradeSimulator simulator(db, m_options.seed, m_start, m_today, m_options.documentLines);
+        summary = simulator.run();
+    }
+    for (const QString &sql : accountSetIndexes())
+        target.exec(statement(sql));
+    target.commit();
+    target.exec(QStringLiteral("ANALYZE"));
     return summary;
 }
 
@@ -445,7 +485,7 @@ void DemoBuilder::buildLocalData(const QString &path) const
 {
     FileBuild build(path);
     {
-        SqliteFile file(build.temp());
+        BuildDatabase file(build.temp());
         file.begin();
         for (const QString &sql : localDataTables())
             file.exec(sql);
@@ -489,6 +529,16 @@ bool DemoBuilder::registerAccountSet(const QString &suiteDir, const QString &dbP
     if (database.isEmpty())
         database = QStringLiteral("acct%1").arg(acctId);
     const AcctCatalogEntry entry{acctId, acctName, AcctCatalog::sqliteConnectionString(info.absoluteFilePath(), database)};
+    return AcctCatalog::registerEntry(AcctCatalog::pathInSuite(suiteDir), entry);
+}
+
+bool DemoBuilder::registerServerAccountSet(const QString &suiteDir, const QString &connectionString, int acctId,
+                                           const QString &acctName)
+{
+    if (suiteDir.isEmpty())
+        platform::raiseError(platform::err::InvalidCall, kSource, QStringLiteral("没有给出套件目录"));
+    serverOptions(connectionString);
+    const AcctCatalogEntry entry{acctId, acctName, platform::withoutPassword(connectionString)};
     return AcctCatalog::registerEntry(AcctCatalog::pathInSuite(suiteDir), entry);
 }
 

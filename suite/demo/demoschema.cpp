@@ -1,5 +1,7 @@
 #include "suite/demo/demoschema.h"
 
+#include <QRegularExpression>
+
 namespace qv::suite::Internal {
 
 QStringList accountSetTables()
@@ -259,6 +261,16 @@ QStringList localDataTables()
              << QStringLiteral("CREATE INDEX ix_%1_Key ON %1 (FAppType, FQAVSubID, FQAVIndex)").arg(table);
     }
     return list;
+}
+
+QString postgresDdl(const QString &statement)
+{
+    static const QRegularExpression real(QStringLiteral("\\bREAL\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression blob(QStringLiteral("\\bBLOB\\b"), QRegularExpression::CaseInsensitiveOption);
+    QString text = statement;
+    text.replace(real, QStringLiteral("DOUBLE PRECISION"));
+    text.replace(blob, QStringLiteral("BYTEA"));
+    return text;
 }
 
 } // namespace qv::suite::Internal

@@ -1,4 +1,5 @@
-// Table definitions of the demo account set and of the local data file QAV_Zolt.dat (SQLite).
+// Table definitions of the demo account set (SQLite, or PostgreSQL through postgresDdl) and of the
+// local data file QAV_Zolt.dat (SQLite).
 #pragma once
 
 #include <QStringList>
@@ -11,5 +12,9 @@ QStringList accountSetTables();
 QStringList accountSetIndexes();
 // ElementPosition and ElementPosition_BAK of the local data file.
 QStringList localDataTables();
+
+// A statement of the lists above for PostgreSQL: REAL holds 4 bytes there, so it becomes DOUBLE
+// PRECISION (SQLite's REAL), and BLOB becomes BYTEA.
+QString postgresDdl(const QString &statement);
 
 } // namespace qv::suite::Internal

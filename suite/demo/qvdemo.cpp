@@ -1,12 +1,14 @@
 // qvdemo: writes the demo installation into a directory: the account set demo.db, the local data
 // file QAV_Zolt.dat and the suite directory suite/ with its install files and account catalogue.
 //
-//   qvdemo --out DIR [--scale N] [--today YYYY-MM-DD] [--force]
+//   qvdemo --out DIR [--scale N] [--today YYYY-MM-DD] [--force] [--pg CONNECTION-STRING]
 //
 // Files that exist are kept unless --force is given; the catalogue always ends up listing the demo
-// account set, with every other entry left as it was.
+// account set, with every other entry left as it was. With --pg the account set goes into that
+// (new, empty) PostgreSQL database instead of demo.db, and the catalogue lists it there.
 
 #include "platform/com/comerror.h"
+#include "platform/data/connectionstring.h"
 #include "suite/demo/demobuilder.h"
 
 #include <QCommandLineParser>
@@ -60,7 +62,12 @@ int main(int argc, char *argv[])
                                          QStringLiteral("Last business day, YYYY-MM-DD (default: the current date)."),
                                          QStringLiteral("YYYY-MM-DD"));
     const QCommandLineOption forceOption(QStringLiteral("force"), QStringLiteral("Rewrite files that exist."));
-    parser.addOptions({outOption, scaleOption, todayOption, forceOption});
+    const QCommandLineOption pgOption(
+        QStringLiteral("pg"),
+        QStringLiteral("Build the account set in this empty PostgreSQL database instead of demo.db, e.g. "
+                       "\"Provider=PostgreSQL;Host=/var/run/postgresql;Database=qvdemo;User ID=me\"."),
+        QStringLiteral("CONNECTION-STRING"));
+    parser.addOptions({outOption, scaleOption, todayOption, forceOption, pgOption});
     if (!parser.parse(app.arguments()))
         return usageError(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
@@ -95,9 +102,9 @@ int main(int argc, char *argv[])
 
     try {
         const DemoBuilder builder(options);
-        if (force || !QFileInfo::exists(dbPath)) {
-            const auto summary = builder.buildAccountSet(dbPath);
-            out() << "wrote " << dbPath << ": " << summary.documentLines << " document lines ("
+        const QString server = parser.value(pgOption).trimmed();
+        auto report = [&](const QString &where, const qv::suite::AccountSetSummary &summary) {
+            out() << "wrote " << where << ": " << summary.documentLines << " document lines ("
                   << summary.purchaseOrders << " purchase orders, " << summary.saleOrders << " sale orders, "
                   << summary.stockBills << " stock bills, " << summary.saleInvoices + summary.purchaseInvoices
                   << " invoices, " << summary.receipts << " receipts, " << summary.payments << " payments), "
@@ -108,6 +115,13 @@ int main(int argc, char *argv[])
                 users << user.name;
             out() << "  users: " << users.join(QStringLiteral(", "))
                   << " (demo passwords: see suite/demo/README.md)\n";
+        };
+        if (!server.isEmpty()) {
+            report(qv::platform::withoutPassword(server), builder.buildServerAccountSet(server));
+            if (qv::platform::parseConnectionString(server).password.isEmpty() == false)
+                out() << "  the catalogue keeps the connection without its password: put the password in ~/.pgpass\n";
+        } else if (force || !QFileInfo::exists(dbPath)) {
+            report(dbPath, builder.buildAccountSet(dbPath));
         } else {
             out() << "kept " << dbPath << " (exists; --force rebuilds it)\n";
         }
@@ -123,9 +137,11 @@ int main(int argc, char *argv[])
         } else {
             out() << "kept " << iniPath << "\n";
         }
-        const bool changed = DemoBuilder::registerAccountSet(suiteDir, dbPath);
+        const bool changed = server.isEmpty() ? DemoBuilder::registerAccountSet(suiteDir, dbPath)
+                                              : DemoBuilder::registerServerAccountSet(suiteDir, server);
         out() << (changed ? "registered" : "already registered") << " account set "
-              << DemoBuilder::kDemoAcctID << " " << DemoBuilder::demoAcctName() << " in "
+              << (server.isEmpty() ? DemoBuilder::kDemoAcctID : DemoBuilder::kServerDemoAcctID) << " "
+              << (server.isEmpty() ? DemoBuilder::demoAcctName() : DemoBuilder::serverDemoAcctName()) << " in "
               << QDir(suiteDir).filePath(QStringLiteral("QAVCOM/AcctCatalog.json")) << "\n";
     } catch (const qv::platform::ComError &e) {
         out().flush();

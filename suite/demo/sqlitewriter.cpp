@@ -12,53 +12,83 @@ void raiseBuildError(const QString &description)
     platform::raiseError(platform::err::InvalidCall, QStringLiteral("QAVDemo.DemoBuilder"), description);
 }
 
-SqliteFile::SqliteFile(const QString &path)
-    : m_path(path)
+namespace {
+
+QString newConnectionName()
 {
     static QAtomicInteger<quint64> counter;
-    m_connectionName = QStringLiteral("qv-demo-builder-%1").arg(counter.fetchAndAddRelaxed(1));
+    return QStringLiteral("qv-demo-builder-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+} // namespace
+
+BuildDatabase::BuildDatabase(const QString &sqlitePath)
+    : m_connectionName(newConnectionName()), m_path(sqlitePath)
+{
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    db.setDatabaseName(path);
+    db.setDatabaseName(sqlitePath);
+    open(db);
+}
+
+BuildDatabase::BuildDatabase(const platform::ConnectionOptions &server)
+    : m_connectionName(newConnectionName()),
+      m_path(QStringLiteral("PostgreSQL %1/%2").arg(server.host, server.database)),
+      m_postgres(true)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+    db.setHostName(server.host);
+    if (server.port > 0)
+        db.setPort(server.port);
+    db.setDatabaseName(server.database);
+    db.setUserName(server.user);
+    db.setPassword(server.password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    open(db);
+}
+
+void BuildDatabase::open(QSqlDatabase db)
+{
     if (!db.open()) {
         const QString text = db.lastError().text();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
-        raiseBuildError(QStringLiteral("无法创建数据库文件 %1：%2").arg(path, text));
+        m_connectionName.clear();
+        raiseBuildError(QStringLiteral("无法打开数据库 %1：%2").arg(m_path, text));
     }
 }
 
-SqliteFile::~SqliteFile()
+BuildDatabase::~BuildDatabase()
 {
     close();
 }
 
-QSqlDatabase SqliteFile::database() const
+QSqlDatabase BuildDatabase::database() const
 {
     return QSqlDatabase::database(m_connectionName, false);
 }
 
-void SqliteFile::exec(const QString &sql)
+void BuildDatabase::exec(const QString &sql)
 {
     QSqlQuery query(database());
     if (!query.exec(sql))
         raiseBuildError(QStringLiteral("写入 %1 失败：%2（%3）").arg(m_path, query.lastError().text(), sql.left(80)));
 }
 
-void SqliteFile::begin()
+void BuildDatabase::begin()
 {
     QSqlDatabase db = database();
     if (!db.transaction())
         raiseBuildError(QStringLiteral("无法开始事务：%1").arg(db.lastError().text()));
 }
 
-void SqliteFile::commit()
+void BuildDatabase::commit()
 {
     QSqlDatabase db = database();
     if (!db.commit())
         raiseBuildError(QStringLiteral("无法提交事务：%1").arg(db.lastError().text()));
 }
 
-void SqliteFile::close()
+void BuildDatabase::close()
 {
     if (m_connectionName.isEmpty())
         return;

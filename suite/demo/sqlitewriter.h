@@ -1,5 +1,8 @@
-// Small helpers for writing a new SQLite file in bulk: one connection per file, prepared inserts.
+// Small helpers for writing a new database in bulk, a SQLite file or a PostgreSQL database: one
+// connection of its own, prepared inserts.
 #pragma once
+
+#include "platform/data/connectionstring.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -10,16 +13,18 @@
 
 namespace qv::suite::Internal {
 
-// A connection of its own to one SQLite file, removed again when this goes out of scope.
-// Every failure raises ComError with the database's message.
-class SqliteFile
+// A connection of its own to one SQLite file or PostgreSQL database, removed again when this goes
+// out of scope. Every failure raises ComError with the database's message (never a password).
+class BuildDatabase
 {
 public:
-    explicit SqliteFile(const QString &path);
-    ~SqliteFile();
-    SqliteFile(const SqliteFile &) = delete;
-    SqliteFile &operator=(const SqliteFile &) = delete;
+    explicit BuildDatabase(const QString &sqlitePath);
+    explicit BuildDatabase(const platform::ConnectionOptions &server);
+    ~BuildDatabase();
+    BuildDatabase(const BuildDatabase &) = delete;
+    BuildDatabase &operator=(const BuildDatabase &) = delete;
 
+    bool isPostgres() const { return m_postgres; }
     QSqlDatabase database() const;
     void exec(const QString &sql);
     void begin();
@@ -28,8 +33,11 @@ public:
     void close();
 
 private:
+    void open(QSqlDatabase db);
+
     QString m_connectionName;
-    QString m_path;
+    QString m_path;   // what errors name: the file, or server/database
+    bool m_postgres = false;
 };
 
 // One prepared INSERT statement, bound by position.

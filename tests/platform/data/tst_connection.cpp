@@ -1,11 +1,13 @@
 // Connections from ADO-style connection strings, batches with temp tables, transactions and errors,
-// on real SQLite files.
+// on real SQLite files and, where both engines matter, on the test PostgreSQL server too.
 #include "platform/com/comerror.h"
 #include "platform/com/comptr.h"
 #include "platform/com/dispatch.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataerror.h"
 #include "platform/data/sqlitereader.h"
+
+#include "tests/support/testdatabase.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -41,6 +43,15 @@ ComError expectError(F &&f)
         return e;
     }
     return ComError(0, QString(), QStringLiteral("no error raised"));
+}
+
+// The item table the engine tests share, made through the connection itself.
+void fillItems(const QString &connectionString)
+{
+    Connection conn;
+    conn.open(connectionString);
+    conn.execute(QStringLiteral("create table t_Item (FID integer, FName varchar(80));"
+                                " insert into t_Item values (1, '打印纸'), (2, '碳粉盒'), (3, 'pen')"));
 }
 
 QList<int> ids(const RecordsetPtr &rs, const QString &field = QStringLiteral("FID"))
@@ -94,7 +105,7 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("text");
-        const QString sqlite = QStringLiteral("Microsoft OLE DB Provider for SQLite");
+        const QString sqlite = QStringLiteral("SQLite");
         QTest::newRow("no provider") << "Data Source='%1'" << dataerr::ProviderNotFound
                                      << QStringLiteral("QvMain.Connection") << "Provider";
         QTest::newRow("unknown provider") << "Provider=SQLOLEDB.1;Data Source='%1'" << dataerr::ProviderNotFound
@@ -102,7 +113,7 @@ private slots:
         QTest::newRow("missing file") << "Provider=SQLite;Data Source='%2/missing.db'" << dataerr::Unspecified
                                       << sqlite << "missing.db";
         QTest::newRow("missing jet file") << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source='%2/QAV_Zolt.dat'"
-                                          << dataerr::Unspecified << QStringLiteral("Microsoft JET Database Engine")
+                                          << dataerr::Unspecified << QStringLiteral("SQLite")
                                           << "QAV_Zolt.dat";
         QTest::newRow("corrupt file") << "Provider=SQLite;Data Source='%2/corrupt.db'" << 26 << sqlite
                                       << "not a database";
@@ -160,7 +171,7 @@ private slots:
             conn.open(QStringLiteral("Provider=PostgreSQL;Host=127.0.0.1;Port=1;Database=acct;User ID=qv;Password=secret"));
         });
         QVERIFY(e.number() != 0);
-        QCOMPARE(e.source(), QStringLiteral("Microsoft OLE DB Provider for PostgreSQL"));
+        QCOMPARE(e.source(), QStringLiteral("PostgreSQL"));
         QVERIFY(!e.description().contains(QStringLiteral("secret")));
         QCOMPARE(conn.state(), 0);
         QCOMPARE(QSqlDatabase::connectionNames(), before);
@@ -179,10 +190,15 @@ private slots:
 #endif
     }
 
+    // The tests below run on both engines, each on a fresh database with the item table.
+    void eachConnectionHasItsOwnSessionAndClosesCleanly_data() { qv::test::addEngineRows(); }
     void eachConnectionHasItsOwnSessionAndClosesCleanly()
     {
+        QFETCH(QString, engine);
+        QV_TEST_DATABASE(db, engine);
+        const QString cs = db.connectionString();
+        fillItems(cs);
         const QStringList before = QSqlDatabase::connectionNames();
-        const QString cs = QStringLiteral("Provider=SQLite;Data Source='%1'").arg(m_file);
         Connection a, b;
         a.open(cs);
         b.open(cs);
@@ -191,7 +207,9 @@ private slots:
         a.execute(QStringLiteral("create table #Mine (x int); insert into #Mine values (7)"));
         QCOMPARE(a.execute(QStringLiteral("select x from #Mine"))->value(0).toInt(), 7);
         const ComError e = expectError([&] { b.execute(QStringLiteral("select x from #Mine")); });
-        QVERIFY2(e.description().contains(QStringLiteral("no such table")), qPrintable(e.description()));
+        QVERIFY2(e.description().contains(db.isPostgres() ? QStringLiteral("does not exist")
+                                                          : QStringLiteral("no such table")),
+                 qPrintable(e.description()));
 
         a.close();
         a.close(); // closing twice is harmless
@@ -206,10 +224,14 @@ private slots:
         QCOMPARE(QSqlDatabase::connectionNames(), before);
     }
 
+    void batchRunsTempTablesAndReturnsTheLastSelect_data() { qv::test::addEngineRows(); }
     void batchRunsTempTablesAndReturnsTheLastSelect()
     {
+        QFETCH(QString, engine);
+        QV_TEST_DATABASE(db, engine);
+        fillItems(db.connectionString());
         Connection conn;
-        conn.open(QStringLiteral("Provider=SQLite;Data Source='%1'").arg(m_file));
+        conn.open(db.connectionString());
         const QString batch = QStringLiteral(
             "Set Nocount on\r\n;"
             " Create Table #TempInventory(\r\n [FItemID] [int] NOT NULL ,\r\n [FQty] [decimal](28, 10) NOT NULL\r\n );"
@@ -233,31 +255,51 @@ private slots:
         QCOMPARE(ids(rs), (QList<int>{3, 2}));
     }
 
+    void quotesAndCommentsMayHoldSemicolons_data() { qv::test::addEngineRows(); }
     void quotesAndCommentsMayHoldSemicolons()
     {
+        QFETCH(QString, engine);
+        QV_TEST_DATABASE(db, engine);
+        fillItems(db.connectionString());
         Connection conn;
-        conn.open(QStringLiteral("Provider=SQLite;Data Source='%1'").arg(m_file));
+        conn.open(db.connectionString());
         conn.execute(QStringLiteral(
             "insert into t_Item values (10, 'a;b -- c'); -- a comment; with a semicolon\n"
             "/* block; comment */ insert into t_Item values (11, 'it''s; /* fine */');"
-            "update [t_Item] set \"FName\" = FName || ';' where FID = 11"));
+            "update [t_Item] set [FName] = FName || ';' where FID = 11"));
         RecordsetPtr rs = conn.execute(QStringLiteral("select FName from t_Item where FID >= 10 order by FID"));
         QCOMPARE(rs->value(0).toString(), QStringLiteral("a;b -- c"));
         rs->moveNext();
         QCOMPARE(rs->value(0).toString(), QStringLiteral("it's; /* fine */;"));
     }
 
+    void failingStatementRaisesKeepsEarlierWorkAndDropsItsTempTables_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("sqlite") << qv::test::kSqlite << 1 << "SQLite" << "no such table: t_Missing";   // SQLite's code
+        QTest::newRow("postgresql") << qv::test::kPostgres << dataerr::Unspecified << "PostgreSQL"
+                                    << "relation \"t_missing\" does not exist";
+    }
     void failingStatementRaisesKeepsEarlierWorkAndDropsItsTempTables()
     {
+        QFETCH(QString, engine);
+        QFETCH(int, number);
+        QFETCH(QString, source);
+        QFETCH(QString, text);
+        QV_TEST_DATABASE(db, engine);
+        fillItems(db.connectionString());
         Connection conn;
-        conn.open(QStringLiteral("Provider=SQLite;Data Source='%1'").arg(m_file));
+        conn.open(db.connectionString());
         const QString batch = QStringLiteral("create table #Work (a int); insert into #Work values (1);"
                                              " insert into t_Item values (20, 'kept');"
                                              " select * from t_Missing where a = 1; drop table #Work");
         const ComError e = expectError([&] { conn.execute(batch); });
-        QCOMPARE(e.number(), 1); // SQLite's own code
-        QCOMPARE(e.source(), QStringLiteral("Microsoft OLE DB Provider for SQLite"));
-        QVERIFY2(e.description().contains(QStringLiteral("no such table: t_Missing")), qPrintable(e.description()));
+        QCOMPARE(e.number(), number);
+        QCOMPARE(e.source(), source);
+        QVERIFY2(e.description().contains(text), qPrintable(e.description()));
         QVERIFY2(e.description().contains(QStringLiteral("select * from t_Missing")), qPrintable(e.description()));
         QCOMPARE(conn.state(), 1);
         QCOMPARE(conn.execute(QStringLiteral("select count(*) from t_Item where FID = 20"))->value(0).toInt(), 1);
@@ -265,19 +307,27 @@ private slots:
         conn.execute(QStringLiteral("create table #Work (a int); drop table #Work"));
     }
 
+    void statementsWithoutRowsGiveAClosedRecordset_data() { qv::test::addEngineRows(); }
     void statementsWithoutRowsGiveAClosedRecordset()
     {
+        QFETCH(QString, engine);
+        QV_TEST_DATABASE(db, engine);
+        fillItems(db.connectionString());
         Connection conn;
-        conn.open(QStringLiteral("Provider=SQLite;Data Source='%1'").arg(m_file));
+        conn.open(db.connectionString());
         RecordsetPtr rs = conn.execute(QStringLiteral("update t_Item set FName = FName where FID = 1"));
         QCOMPARE(rs->state(), 0);
         QCOMPARE(expectError([&] { rs->isEof(); }).number(), dataerr::ObjectClosed);
         QCOMPARE(conn.execute(QStringLiteral("  -- nothing to run\n"))->state(), 0);
     }
 
+    void transactionsCommitAndRollBack_data() { qv::test::addEngineRows(); }
     void transactionsCommitAndRollBack()
     {
-        const QString cs = QStringLiteral("Provider=SQLite;Data Source='%1'").arg(m_file);
+        QFETCH(QString, engine);
+        QV_TEST_DATABASE(db, engine);
+        const QString cs = db.connectionString();
+        fillItems(cs);
         Connection conn;
         conn.open(cs);
         auto count = [&] { return conn.execute(QStringLiteral("select count(*) from t_Item"))->value(0).toInt(); };
@@ -304,10 +354,14 @@ private slots:
         QCOMPARE(count(), 4);
     }
 
+    void boundParametersAreOneStatement_data() { qv::test::addEngineRows(); }
     void boundParametersAreOneStatement()
     {
+        QFETCH(QString, engine);
+        QV_TEST_DATABASE(db, engine);
+        fillItems(db.connectionString());
         Connection conn;
-        conn.open(QStringLiteral("Provider=SQLite;Data Source='%1'").arg(m_file));
+        conn.open(db.connectionString());
         const QString evil = QStringLiteral("x'); drop table t_Item; --");
         conn.execute(QStringLiteral("insert into t_Item values (?, ?)"), {40, evil});
         RecordsetPtr rs = conn.execute(QStringLiteral("select FName from t_Item where FID = ?"), {40});
@@ -315,6 +369,47 @@ private slots:
         QCOMPARE(expectError([&] { conn.execute(QStringLiteral("select 1; select ?"), {1}); }).number(),
                  dataerr::InvalidArgument);
         QVERIFY(expectError([&] { conn.execute(QStringLiteral("select ?, ?"), {1}); }).number() != 0);
+
+        // An empty text stays a text on every engine; only a typed null is Null.
+        conn.execute(QStringLiteral("insert into t_Item values (?, ?), (?, ?)"),
+                     {41, QString(), 42, QVariant(QMetaType::fromType<QString>())});
+        rs = conn.execute(QStringLiteral("select FName from t_Item where FID in (41, 42) order by FID"));
+        QVERIFY(!rs->value(0).isNull());
+        QCOMPARE(rs->value(0).toString(), QString());
+        rs->moveNext();
+        QVERIFY(rs->value(0).isNull());
+    }
+
+    // The server drops the session under a running connection (as when it is restarted): the call
+    // that meets it raises a clear error, the next one works on a new session.
+    void lostServerSessionRaisesAndTheNextCallReconnects()
+    {
+        QV_TEST_DATABASE(db, qv::test::kPostgres);
+        fillItems(db.connectionString());
+        Connection conn;
+        conn.open(db.connectionString());
+        conn.execute(QStringLiteral("create table #Mine (x int)"));
+        conn.beginTrans();
+        const int pid = conn.execute(QStringLiteral("select pg_backend_pid()"))->value(0).toInt();
+        {
+            Connection admin;
+            admin.open(db.connectionString());
+            QVERIFY(admin.execute(QStringLiteral("select pg_terminate_backend(%1)").arg(pid))->value(0).toBool());
+        }
+        const ComError lost = expectError([&] { conn.execute(QStringLiteral("select count(*) from t_Item")); });
+        QCOMPARE(lost.source(), QStringLiteral("PostgreSQL"));
+        QVERIFY2(lost.description().contains(QStringLiteral("连接已断开")), qPrintable(lost.description()));
+        QCOMPARE(conn.state(), 1);
+
+        QCOMPARE(conn.execute(QStringLiteral("select count(*) from t_Item"))->value(0).toInt(), 3);
+        QVERIFY(!conn.inTransaction());   // the transaction went with the session
+        const ComError gone = expectError([&] { conn.execute(QStringLiteral("select x from #Mine")); });
+        QVERIFY2(!gone.description().contains(QStringLiteral("连接已断开")), qPrintable(gone.description()));
+        // An ordinary failure inside a transaction is no lost session.
+        conn.beginTrans();
+        expectError([&] { conn.execute(QStringLiteral("select * from t_Missing")); });
+        conn.rollbackTrans();
+        QCOMPARE(conn.execute(QStringLiteral("select count(*) from t_Item"))->value(0).toInt(), 3);
     }
 
     void lateBoundCallersUseAdoNames()

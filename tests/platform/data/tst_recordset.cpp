@@ -1,17 +1,22 @@
 // The client-side record set: moving, fields, Null and Empty, Filter, Sort, re-opening, and values
-// kept exactly as the database gives them, on real SQLite files.
+// kept exactly as the database gives them, on a real SQLite file and on the test PostgreSQL server
+// (every test runs once per engine).
 #include "platform/com/comerror.h"
 #include "platform/com/comptr.h"
 #include "platform/com/dispatch.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataerror.h"
 #include "platform/data/recordset.h"
+#include "tests/support/testdatabase.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <map>
+#include <memory>
 
 using namespace qv::platform;
 
@@ -44,35 +49,43 @@ class TestRecordset : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    Connection m_conn;
+    Connection m_conn;   // to the current engine's fixture
+    std::map<QString, std::unique_ptr<qv::test::TestDatabase>> m_databases;
 
     RecordsetPtr lines(const QString &where = {})
     {
         return m_conn.execute(QStringLiteral("select * from Lines %1 order by FID").arg(where));
     }
 
+    bool isPostgres() const { return m_conn.dialect() == Dialect::PostgreSQL; }
+
+    // Field names as the engine returns them: PostgreSQL folds unquoted names to lower case.
+    QString returned(const QString &name) const { return isPostgres() ? name.toLower() : name; }
+
 private slots:
-    void initTestCase()
+    void initTestCase_data() { qv::test::addEngineRows(); }
+
+    void init()
     {
-        QVERIFY(m_dir.isValid());
-        const QString file = m_dir.filePath(QStringLiteral("lines.db"));
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
-            db.setDatabaseName(file);
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            QVERIFY(q.exec(QStringLiteral("create table Lines (FID integer, FName text, FQty real, FSumSort integer,"
-                                          " FDate text, FNote text)")));
-            QVERIFY(q.exec(QStringLiteral(
+        QFETCH_GLOBAL(QString, engine);
+        m_conn.close();
+        auto &db = m_databases[engine];
+        const bool fresh = !db;
+        if (fresh)
+            db = std::make_unique<qv::test::TestDatabase>(engine);
+        if (db->shouldSkip())
+            QSKIP(qPrintable(db->skipReason()));
+        QVERIFY2(db->isAvailable(), qPrintable(db->error()));
+        m_conn.open(db->connectionString());
+        if (fresh) {
+            m_conn.execute(QStringLiteral(
+                "create table Lines (FID integer, FName varchar(40), FQty double precision, FSumSort integer,"
+                " FDate varchar(20), FNote varchar(20));"
                 "insert into Lines values (1, '打印纸', 10.5, 0, '2024-01-05', 'a'),"
                 " (2, '碳粉盒', 3, 0, '2024-02-10', null), (3, 'apple', 7, 0, '2024-03-01', 'x;y'),"
                 " (4, 'Banana', null, 0, '2023-12-31', ''), (5, '小计', 20.5, 101, null, null),"
-                " (6, 'O''Brien', 1, 102, '2024-01-05', 'q')")));
-            db.close();
+                " (6, 'O''Brien', 1, 102, '2024-01-05', 'q')"));
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
-        m_conn.open(QStringLiteral("Provider=SQLite;Data Source=%1").arg(file));
     }
 
     void movesAndReportsEofAndBof()
@@ -110,7 +123,7 @@ private slots:
         QVERIFY(rs->isBof());
         QCOMPARE(rs->recordCount(), 0);
         QCOMPARE(rs->fieldCount(), 6);
-        QCOMPARE(rs->fieldName(5), QStringLiteral("FNote"));
+        QCOMPARE(rs->fieldName(5), returned(QStringLiteral("FNote")));
         QCOMPARE(rs->absolutePosition(), int(Recordset::PositionUnknown));
         QCOMPARE(expectError([&] { rs->moveFirst(); }).number(), dataerr::NoCurrentRecord);
         QCOMPARE(expectError([&] { rs->moveLast(); }).number(), dataerr::NoCurrentRecord);
@@ -120,8 +133,7 @@ private slots:
     void fieldsByNameIgnoringCaseAndByIndex()
     {
         RecordsetPtr rs = lines();
-        QCOMPARE(rs->fieldNames(),
-                 (QStringList{"FID", "FName", "FQty", "FSumSort", "FDate", "FNote"}));
+        QCOMPARE(rs->fieldNames().join(','), returned(QStringLiteral("FID,FName,FQty,FSumSort,FDate,FNote")));
         QCOMPARE(rs->value(QStringLiteral("fname")).toString(), QStringLiteral("打印纸"));
         QCOMPARE(rs->value(QStringLiteral("FNAME")).toString(), QStringLiteral("打印纸"));
         QCOMPARE(rs->value(2).toDouble(), 10.5);
@@ -365,7 +377,7 @@ private slots:
         QCOMPARE(dispatch::get(rs.get(), QStringLiteral("EOF")).toBool(), true);
         QCOMPARE(dispatch::get(rs.get(), QStringLiteral("RecordCount")).toInt(), 6);
         QCOMPARE(dispatch::get(rs.get(), QStringLiteral("FieldCount")).toInt(), 6);
-        QCOMPARE(dispatch::call(rs.get(), QStringLiteral("FieldName"), {1}).toString(), QStringLiteral("FName"));
+        QCOMPARE(dispatch::call(rs.get(), QStringLiteral("FieldName"), {1}).toString(), returned(QStringLiteral("FName")));
         dispatch::call(rs.get(), QStringLiteral("Close"));
         QCOMPARE(dispatch::get(rs.get(), QStringLiteral("State")).toInt(), 0);
     }
@@ -374,14 +386,14 @@ private slots:
     // column storage, 64-bit integers, mixed columns, UTF-8 beyond the BMP, blobs.
     void keepsValuesAsTheDriverGivesThem()
     {
-        const QString file = m_dir.filePath(QStringLiteral("values.db"));
-        Connection conn;
+        Connection &conn = m_conn;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("values"));
-            db.setDatabaseName(file);
-            QVERIFY(db.open());
+            QSqlDatabase db = conn.database();
             QSqlQuery q(db);
-            QVERIFY(q.exec(QStringLiteral("create table V (i integer, r real, t text, b blob, m, n numeric)")));
+            QVERIFY(q.exec(isPostgres()
+                               ? QStringLiteral("create table V (i bigint, r double precision, t text, b bytea, m text,"
+                                                " n numeric)")
+                               : QStringLiteral("create table V (i integer, r real, t text, b blob, m, n numeric)")));
             db.transaction();
             QVERIFY(q.prepare(QStringLiteral("insert into V values (?, ?, ?, ?, ?, ?)")));
             for (int k = 0; k < 6000; ++k) {
@@ -402,14 +414,12 @@ private slots:
                 QVERIFY(q.exec());
             }
             db.commit();
-            db.close();
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("values"));
-        conn.open(QStringLiteral("Provider=SQLite;Data Source=%1").arg(file));
 
         RecordsetPtr rs = conn.execute(QStringLiteral("select * from V"));
         QSqlQuery q(conn.database());
         q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);   // as the connection reads NUMERIC
         QVERIFY(q.exec(QStringLiteral("select * from V")));
         const int n = q.record().count();
         QCOMPARE(rs->fieldCount(), n);

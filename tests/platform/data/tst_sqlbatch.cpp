@@ -71,6 +71,37 @@ private slots:
         QCOMPARE(t.createdTempTable, created);
     }
 
+    void mapsBracketedNamesForPostgres_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("names and types") << "Create Table #T( [FItemID] [int] NOT NULL, [FQty] [decimal](28, 10) )"
+                                         << "Create TEMP TABLE \"#T\"( FItemID int NOT NULL, FQty decimal(28, 10) )";
+        QTest::newRow("reserved word") << "select [Order], [user] from [t_Item]"
+                                       << "select \"order\", \"user\" from t_Item";
+        QTest::newRow("blank and quote") << "select [a b], `c\"d` from t" << "select \"a b\", \"c\"\"d\" from t";
+        QTest::newRow("bracketed temp") << "select * from [#DATA]" << "select * from \"#DATA\"";
+        QTest::newRow("double quotes kept") << "select \"FName\" from t" << "select \"FName\" from t";
+        // Null sorts below every value, as in T-SQL.
+        QTest::newRow("order keys") << "select a from t order by a desc, b, c asc limit 3"
+                                    << "select a from t order by a desc NULLS LAST, b NULLS FIRST, c asc NULLS FIRST limit 3";
+        QTest::newRow("order in subquery and window")
+            << "select (select x from u order by x desc) y, row_number() over (partition by k order by d) from t order by 1"
+            << "select (select x from u order by x desc NULLS LAST) y, row_number() over (partition by k order by d NULLS FIRST)"
+               " from t order by 1 NULLS FIRST";
+        QTest::newRow("nulls given") << "select a from t order by a nulls last, f(b, c) desc"
+                                     << "select a from t order by a nulls last, f(b, c) desc NULLS LAST";
+    }
+    void mapsBracketedNamesForPostgres()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, expected);
+        QCOMPARE(translateStatement(statement, Dialect::PostgreSQL).text, expected);
+        // SQLite reads brackets itself and keeps them.
+        QCOMPARE(translateStatement(QStringLiteral("select [Order] from [t]"), Dialect::SQLite).text,
+                 QStringLiteral("select [Order] from [t]"));
+    }
+
     void skipsNocount()
     {
         QVERIFY(translateStatement(QStringLiteral("Set Nocount on"), Dialect::SQLite).skip);

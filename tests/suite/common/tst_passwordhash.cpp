@@ -6,6 +6,12 @@
 using namespace qv::suite;
 using qv::platform::ComError;
 
+namespace {
+// Salt 00..0f, 1000 iterations, made with another PBKDF2 implementation, of "密码 Pässword".
+const QString kOldHash = QStringLiteral("pbkdf2-sha256$1000$AAECAwQFBgcICQoLDA0ODw==$"
+                                        "nZlCWWbKcow8wAi4Cx3lEE0qH01QixbZ+sQ0Vbm0tgw=");
+}
+
 class TestPasswordHash : public QObject
 {
     Q_OBJECT
@@ -13,13 +19,11 @@ class TestPasswordHash : public QObject
 private slots:
     void rightPasswordVerifiesWrongOneDoesNot_data();
     void rightPasswordVerifiesWrongOneDoesNot();
-    void saltsDifferBetweenHashesOfOnePassword();
-    void defaultHashUsesTheFullIterationCount();
-    void verifiesAStandardPbkdf2Sha256Hash();
+    void newHashesAreArgon2idWithOwnSalts();
+    void verifiesAndReplacesAnOlderPbkdf2Hash();
+    void weakerArgon2HashNeedsRehash();
     void damagedStoredHashIsAnError_data();
     void damagedStoredHashIsAnError();
-    void iterationCountOutsideBoundsIsRefused_data();
-    void iterationCountOutsideBoundsIsRefused();
 };
 
 void TestPasswordHash::rightPasswordVerifiesWrongOneDoesNot_data()
@@ -37,37 +41,40 @@ void TestPasswordHash::rightPasswordVerifiesWrongOneDoesNot()
 {
     QFETCH(QString, password);
     QFETCH(QString, wrong);
-    const QString stored = hashPassword(password, kMinPasswordIterations);
+    const QString stored = hashPassword(password);
     QVERIFY(isPasswordHash(stored));
     QVERIFY(!stored.contains(password) || password.isEmpty());
     QVERIFY(verifyPassword(password, stored));
     QVERIFY(!verifyPassword(wrong, stored));
 }
 
-void TestPasswordHash::saltsDifferBetweenHashesOfOnePassword()
+void TestPasswordHash::newHashesAreArgon2idWithOwnSalts()
 {
-    const QString a = hashPassword(QStringLiteral("same"), kMinPasswordIterations);
-    const QString b = hashPassword(QStringLiteral("same"), kMinPasswordIterations);
+    const QString a = hashPassword(QStringLiteral("same"));
+    const QString b = hashPassword(QStringLiteral("same"));
+    QVERIFY2(a.startsWith(QLatin1String("$argon2id$v=19$m=65536,t=2,p=1$")), qPrintable(a));
     QVERIFY(a != b);
-    QVERIFY(a.section(QLatin1Char('$'), 2, 2) != b.section(QLatin1Char('$'), 2, 2));
-    QVERIFY(verifyPassword(QStringLiteral("same"), a));
+    QVERIFY(a.section(QLatin1Char('$'), 4, 4) != b.section(QLatin1Char('$'), 4, 4));
+    QVERIFY(!passwordNeedsRehash(a));
     QVERIFY(verifyPassword(QStringLiteral("same"), b));
 }
 
-void TestPasswordHash::defaultHashUsesTheFullIterationCount()
+void TestPasswordHash::verifiesAndReplacesAnOlderPbkdf2Hash()
 {
-    const QString stored = hashPassword(QStringLiteral("pw"));
-    QCOMPARE(stored.section(QLatin1Char('$'), 0, 1), QStringLiteral("pbkdf2-sha256$600000"));
-    QVERIFY(verifyPassword(QStringLiteral("pw"), stored));
+    QVERIFY(isPasswordHash(kOldHash));
+    QVERIFY(verifyPassword(QStringLiteral("密码 Pässword"), kOldHash));
+    QVERIFY(!verifyPassword(QStringLiteral("密码 Password"), kOldHash));
+    QVERIFY(passwordNeedsRehash(kOldHash));
 }
 
-// Salt 00..0f, 1000 iterations, made with another PBKDF2 implementation.
-void TestPasswordHash::verifiesAStandardPbkdf2Sha256Hash()
+// A hash made with lower limits than a new one gets (here libsodium's own minimum) still verifies
+// and is due for replacement.
+void TestPasswordHash::weakerArgon2HashNeedsRehash()
 {
-    const QString stored = QStringLiteral("pbkdf2-sha256$1000$AAECAwQFBgcICQoLDA0ODw==$"
-                                          "nZlCWWbKcow8wAi4Cx3lEE0qH01QixbZ+sQ0Vbm0tgw=");
-    QVERIFY(verifyPassword(QStringLiteral("密码 Pässword"), stored));
-    QVERIFY(!verifyPassword(QStringLiteral("密码 Password"), stored));
+    const QString weak = QStringLiteral("$argon2id$v=19$m=8,t=1,p=1$c29tZXNhbHRzb21lc2FsdA$"
+                                        "5tXgfhHJtk3nxlRLMxxFpTcZY1bhIy3+WBEQC/GyEok");
+    QVERIFY(isPasswordHash(weak));
+    QVERIFY(passwordNeedsRehash(weak));
 }
 
 void TestPasswordHash::damagedStoredHashIsAnError_data()
@@ -84,6 +91,8 @@ void TestPasswordHash::damagedStoredHashIsAnError_data()
     QTest::newRow("salt not base64") << QStringLiteral("pbkdf2-sha256$1000$@@@@$%1").arg(key);
     QTest::newRow("key too short") << QStringLiteral("pbkdf2-sha256$1000$%1$AAEC").arg(salt);
     QTest::newRow("extra field") << QStringLiteral("pbkdf2-sha256$1000$%1$%2$x").arg(salt, key);
+    QTest::newRow("argon2 cut short") << QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$");
+    QTest::newRow("argon2i") << QStringLiteral("$argon2i$v=19$m=65536,t=2,p=1$c29tZXNhbHQ$aGFzaA");
 }
 
 void TestPasswordHash::damagedStoredHashIsAnError()
@@ -97,20 +106,6 @@ void TestPasswordHash::damagedStoredHashIsAnError()
         QCOMPARE(e.number(), 5);
         QVERIFY(!e.description().isEmpty());
     }
-}
-
-void TestPasswordHash::iterationCountOutsideBoundsIsRefused_data()
-{
-    QTest::addColumn<int>("iterations");
-    QTest::newRow("zero") << 0;
-    QTest::newRow("below minimum") << kMinPasswordIterations - 1;
-    QTest::newRow("above maximum") << kMaxPasswordIterations + 1;
-}
-
-void TestPasswordHash::iterationCountOutsideBoundsIsRefused()
-{
-    QFETCH(int, iterations);
-    QVERIFY_THROWS_EXCEPTION(ComError, hashPassword(QStringLiteral("pw"), iterations));
 }
 
 QTEST_GUILESS_MAIN(TestPasswordHash)

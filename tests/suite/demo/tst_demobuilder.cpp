@@ -1,7 +1,9 @@
 #include "platform/com/comerror.h"
 #include "suite/common/acctcatalog.h"
 #include "suite/common/passwordhash.h"
+#include "platform/data/connection.h"
 #include "suite/demo/demobuilder.h"
+#include "tests/support/testdatabase.h"
 
 #include <QtTest>
 #include <QSqlDatabase>
@@ -21,7 +23,6 @@ DemoOptions fastOptions(qint64 lines = 1500)
     DemoOptions options;
     options.today = kToday;
     options.documentLines = lines;
-    options.passwordIterations = kMinPasswordIterations;   // the hash format is tested elsewhere
     return options;
 }
 
@@ -143,6 +144,8 @@ private slots:
     void badOptionsAreRefused();
     void failedBuildLeavesNoFileAndRebuildReplaces();
     void suiteFiles();
+    void serverBuildHoldsTheSameRows();
+    void serverBuildRefusesADatabaseInUseAndRegistersWithoutPassword();
 
 private:
     QTemporaryDir m_dir;
@@ -502,7 +505,8 @@ void TestDemoBuilder::usersKeepOnlySaltedHashes()
         const QString stored = db.scalar(QStringLiteral("select FPasswordHash from t_User where FName='%1'").arg(user.name)).toString();
         QVERIFY(verifyPassword(user.password, stored));
         QVERIFY(!verifyPassword(user.password + QLatin1Char('x'), stored));
-        hashes << stored.section(QLatin1Char('$'), 2, 2);
+        QVERIFY(!passwordNeedsRehash(stored));
+        hashes << stored.section(QLatin1Char('$'), 4, 4);   // the salt of "$argon2id$v=..$m=..$salt$hash"
     }
     QVERIFY(hashes.at(0) != hashes.at(1));
 }
@@ -530,22 +534,18 @@ void TestDemoBuilder::documentLinesMatchTheScale()
 void TestDemoBuilder::badOptionsAreRefused_data()
 {
     QTest::addColumn<qint64>("lines");
-    QTest::addColumn<int>("iterations");
     QTest::addColumn<QDate>("today");
-    QTest::newRow("no lines") << qint64(0) << kMinPasswordIterations << kToday;
-    QTest::newRow("too many lines") << DemoBuilder::kMaxDocumentLines + 1 << kMinPasswordIterations << kToday;
-    QTest::newRow("weak hashes") << qint64(10) << 10 << kToday;
-    QTest::newRow("ancient day") << qint64(10) << kMinPasswordIterations << QDate(1999, 12, 31);
+    QTest::newRow("no lines") << qint64(0) << kToday;
+    QTest::newRow("too many lines") << DemoBuilder::kMaxDocumentLines + 1 << kToday;
+    QTest::newRow("ancient day") << qint64(10) << QDate(1999, 12, 31);
 }
 
 void TestDemoBuilder::badOptionsAreRefused()
 {
     QFETCH(qint64, lines);
-    QFETCH(int, iterations);
     QFETCH(QDate, today);
     DemoOptions options;
     options.documentLines = lines;
-    options.passwordIterations = iterations;
     options.today = today;
     QVERIFY_THROWS_EXCEPTION(ComError, DemoBuilder{options});
 }
@@ -590,6 +590,95 @@ void TestDemoBuilder::suiteFiles()
     QCOMPARE(entries.at(1).connectionString,
              QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=demo").arg(QFileInfo(m_db).absoluteFilePath()));
     QVERIFY_THROWS_EXCEPTION(ComError, DemoBuilder::registerAccountSet(suite, m_dir.filePath(QStringLiteral("missing.db"))));
+}
+
+namespace {
+
+// A table's rows as sorted texts, through the data layer, so that both engines are read alike.
+QStringList sortedRows(qv::platform::Connection &conn, const QString &table, const QString &skipColumn)
+{
+    QStringList out;
+    const qv::platform::RecordsetPtr rs = conn.execute(QStringLiteral("select * from %1").arg(table));
+    for (; !rs->isEof(); rs->moveNext()) {
+        QStringList cells;
+        for (int i = 0; i < rs->fieldCount(); ++i) {
+            if (rs->fieldName(i).compare(skipColumn, Qt::CaseInsensitive) == 0)
+                continue;
+            const QVariant v = rs->value(i);
+            cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        }
+        out << cells.join(QLatin1Char('|'));
+    }
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+// The same options give the same account set on the server as in the file: every table, row for
+// row, the summary's document counts, and the totals a report sums up.
+void TestDemoBuilder::serverBuildHoldsTheSameRows()
+{
+    QV_TEST_DATABASE(server, qv::test::kPostgres);
+    const AccountSetSummary summary = DemoBuilder(fastOptions()).buildServerAccountSet(server.connectionString());
+    QCOMPARE(summary.documentLines, m_summary.documentLines);
+    QCOMPARE(summary.saleOrders, m_summary.saleOrders);
+    QCOMPARE(summary.saleInvoices, m_summary.saleInvoices);
+    QCOMPARE(summary.receipts, m_summary.receipts);
+
+    qv::platform::Connection file;
+    file.open(QStringLiteral("Provider=SQLite;Data Source=%1").arg(m_db));
+    qv::platform::Connection pg;
+    pg.open(server.connectionString());
+    const auto tables = Db(m_db).rows(QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite_%' order by name"));
+    QVERIFY(tables.size() > 30);
+    for (const QVariantList &t : tables) {
+        const QString table = t.first().toString();
+        const QStringList a = sortedRows(file, table, QStringLiteral("FPasswordHash"));
+        const QStringList b = sortedRows(pg, table, QStringLiteral("FPasswordHash"));
+        QVERIFY2(a.size() == b.size(), qPrintable(QStringLiteral("%1: %2 rows against %3").arg(table).arg(a.size()).arg(b.size())));
+        for (int i = 0; i < a.size(); ++i) {
+            if (a.at(i) != b.at(i))
+                QFAIL(qPrintable(QStringLiteral("%1 differs: %2 / %3").arg(table, a.at(i), b.at(i))));
+        }
+    }
+    const QString totals = QStringLiteral("select count(*), sum(FAmount), sum(FQty) from ICSaleEntry");
+    const auto x = file.execute(totals);
+    const auto y = pg.execute(totals);
+    QCOMPARE(x->value(0).toLongLong(), y->value(0).toLongLong());
+    QVERIFY(x->value(1).toDouble() > 0);
+    QVERIFY(qFuzzyCompare(x->value(1).toDouble(), y->value(1).toDouble()));
+    QVERIFY(qFuzzyCompare(x->value(2).toDouble(), y->value(2).toDouble()));
+    // The demo users log in on the server too.
+    const auto hash = pg.execute(QStringLiteral("select FPasswordHash from t_User where FUserID = 1"));
+    QVERIFY(verifyPassword(DemoBuilder::demoUsers().first().password, hash->value(0).toString()));
+}
+
+void TestDemoBuilder::serverBuildRefusesADatabaseInUseAndRegistersWithoutPassword()
+{
+    QV_TEST_DATABASE(server, qv::test::kPostgres);
+    const DemoBuilder builder(fastOptions(30));
+    builder.buildServerAccountSet(server.connectionString());
+    // A second build into the same database is refused and leaves the first one whole.
+    QVERIFY_THROWS_EXCEPTION(ComError, builder.buildServerAccountSet(server.connectionString()));
+    qv::platform::Connection pg;
+    pg.open(server.connectionString());
+    QCOMPARE(pg.execute(QStringLiteral("select count(*) from ICSaleEntry"))->value(0).toLongLong() > 0, true);
+    QVERIFY_THROWS_EXCEPTION(ComError, builder.buildServerAccountSet(QStringLiteral("Provider=SQLite;Data Source=x.db")));
+
+    const QString suite = m_dir.filePath(QStringLiteral("suite-pg"));
+    const QString file = m_dir.filePath(QStringLiteral("register.db"));
+    DemoBuilder(fastOptions(10)).buildAccountSet(file);
+    DemoBuilder::registerAccountSet(suite, file);
+    const QString password = QStringLiteral("Kn0wn-Pa55");
+    QVERIFY(DemoBuilder::registerServerAccountSet(suite, server.connectionString() + QStringLiteral(";Password=") + password));
+    const QList<AcctCatalogEntry> entries = AcctCatalog::load(AcctCatalog::pathInSuite(suite));
+    QCOMPARE(entries.size(), 2);   // beside the file's set
+    QCOMPARE(entries.at(1).id, DemoBuilder::kServerDemoAcctID);
+    QCOMPARE(entries.at(1).connectionString, server.connectionString());
+    QFile catalogue(AcctCatalog::pathInSuite(suite));
+    QVERIFY(catalogue.open(QIODevice::ReadOnly));
+    QVERIFY(!catalogue.readAll().contains(password.toUtf8()));
 }
 
 QTEST_GUILESS_MAIN(TestDemoBuilder)

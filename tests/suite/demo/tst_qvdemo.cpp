@@ -1,3 +1,5 @@
+#include "tests/support/testdatabase.h"
+
 #include <QtTest>
 #include <QCryptographicHash>
 #include <QProcess>
@@ -43,6 +45,7 @@ private slots:
     void badArgumentsAreUsageErrors_data();
     void badArgumentsAreUsageErrors();
     void unwritableOutputIsAnError();
+    void buildsTheSetOnAServerBesideTheFile();
 };
 
 void TestQvDemo::writesKeepsAndForcesTheDemoFiles()
@@ -117,6 +120,34 @@ void TestQvDemo::unwritableOutputIsAnError()
     const Run run = qvdemo({QStringLiteral("--out"), blocker, QStringLiteral("--scale"), QStringLiteral("5")});
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.err.contains(QStringLiteral("qvdemo:")));
+}
+
+// --pg puts the same set in a server database and lists it beside the file's set; the password
+// given on the command line is neither printed nor stored.
+void TestQvDemo::buildsTheSetOnAServerBesideTheFile()
+{
+    QV_TEST_DATABASE(server, qv::test::kPostgres);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QStringList args{QStringLiteral("--out"), dir.path(), QStringLiteral("--scale"), QStringLiteral("40"),
+                           QStringLiteral("--today"), QStringLiteral("2025-06-15")};
+    QCOMPARE(qvdemo(args).exitCode, 0);
+    const QString password = QStringLiteral("Kn0wn-Pa55-qvdemo");
+    const Run pg = qvdemo(args + QStringList{QStringLiteral("--pg"), server.connectionString() + QStringLiteral(";Password=") + password});
+    QVERIFY2(pg.exitCode == 0, qPrintable(pg.err));
+    QVERIFY2(pg.out.contains(QStringLiteral("40 document lines")), qPrintable(pg.out));
+    QVERIFY(pg.out.contains(QStringLiteral("registered account set 2")));
+    QVERIFY(!pg.out.contains(password) && !pg.err.contains(password));
+    QFile catalogue(QDir(dir.path()).filePath(QStringLiteral("suite/QAVCOM/AcctCatalog.json")));
+    QVERIFY(catalogue.open(QIODevice::ReadOnly));
+    const QByteArray text = catalogue.readAll();
+    QVERIFY(text.contains("Provider=PostgreSQL") && text.contains("demo.db"));
+    QVERIFY(!text.contains(password.toUtf8()));
+
+    // The database holds a set now: a second build is refused.
+    const Run again = qvdemo(args + QStringList{QStringLiteral("--pg"), server.connectionString()});
+    QCOMPARE(again.exitCode, 1);
+    QVERIFY2(again.err.contains(QStringLiteral("已经有账套")), qPrintable(again.err));
 }
 
 QTEST_GUILESS_MAIN(TestQvDemo)

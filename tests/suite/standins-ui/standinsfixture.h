@@ -12,11 +12,15 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include "tests/support/testdatabase.h"
+
 #include <QDialog>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <map>
+#include <memory>
 
 namespace standins {
 
@@ -26,11 +30,37 @@ inline QString buildAccountSet(const QString &dir)
     qv::suite::DemoOptions options;
     options.today = QDate(2024, 6, 28);
     options.documentLines = 400;
-    options.passwordIterations = qv::suite::kMinPasswordIterations;
     const QString path = dir + QStringLiteral("/demo.db");
     qv::suite::DemoBuilder(options).buildAccountSet(path);
     return path;
 }
+
+// The same small demo account set on each engine, built on first use, and a fresh copy of it for
+// every test (a file copy, or a server database made from it as a template).
+class AccountSetCopies
+{
+public:
+    std::unique_ptr<qv::test::TestDatabase> freshCopy(const QString &engine)
+    {
+        auto &pristine = m_pristine[engine];
+        if (!pristine) {
+            pristine = std::make_unique<qv::test::TestDatabase>(engine);
+            if (pristine->isAvailable()) {
+                qv::suite::DemoOptions options;
+                options.today = QDate(2024, 6, 28);
+                options.documentLines = 400;
+                if (pristine->isPostgres())
+                    qv::suite::DemoBuilder(options).buildServerAccountSet(pristine->connectionString());
+                else
+                    qv::suite::DemoBuilder(options).buildAccountSet(pristine->filePath(QStringLiteral("test.db")));
+            }
+        }
+        return std::make_unique<qv::test::TestDatabase>(engine, pristine.get());
+    }
+
+private:
+    std::map<QString, std::unique_ptr<qv::test::TestDatabase>> m_pristine;
+};
 
 inline QString connectionStringFor(const QString &dbPath)
 {

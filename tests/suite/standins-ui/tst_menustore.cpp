@@ -49,6 +49,8 @@ class TestMenuStore : public QObject
     Q_OBJECT
 
 private slots:
+    // Every test runs on a SQLite file and on the test PostgreSQL server.
+    void initTestCase_data() { qv::test::addEngineRows(); }
     void initTestCase();
     void init();
     void cleanup();
@@ -68,23 +70,22 @@ private:
     QStringList stored(int userId, int kind, const QString &column = QStringLiteral("FShowCaption"));
 
     QTemporaryDir m_dir;
-    QString m_pristine;
-    QString m_db;
-    int m_run = 0;
+    standins::AccountSetCopies m_sets;
+    std::unique_ptr<qv::test::TestDatabase> m_db;   // this test's copy
 };
 
 void TestMenuStore::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("pristine"))));
-    m_pristine = standins::buildAccountSet(m_dir.filePath(QStringLiteral("pristine")));
 }
 
 void TestMenuStore::init()
 {
+    if (const QString why = qv::test::beginEngineRow(); !why.isEmpty())
+        QSKIP(qPrintable(why));
     // Every test edits its own copy of the account set.
-    m_db = m_dir.filePath(QStringLiteral("run%1.db").arg(++m_run));
-    QVERIFY(QFile::copy(m_pristine, m_db));
+    m_db = m_sets.freshCopy(qv::test::currentEngine());
+    QVERIFY2(m_db->isAvailable(), qPrintable(m_db->error()));
 }
 
 void TestMenuStore::cleanup()
@@ -95,7 +96,7 @@ void TestMenuStore::cleanup()
 DictionaryPtr TestMenuStore::arguments(const QVariant &userId) const
 {
     DictionaryPtr dict = newDictionary();
-    dict->setItem(QStringLiteral("CnnStr"), standins::connectionStringFor(m_db));
+    dict->setItem(QStringLiteral("CnnStr"), m_db->connectionString());
     dict->setItem(QStringLiteral("UserID"), userId);
     dict->setItem(QStringLiteral("AcctName"), QStringLiteral("曜岚商贸演示账套"));
     dict->setItem(QStringLiteral("AcctID"), m_dir.filePath(QStringLiteral("demo.dat")));
@@ -122,7 +123,7 @@ bool TestMenuStore::showSetting(const QVariant &userId, std::function<void(QDial
 QStringList TestMenuStore::stored(int userId, int kind, const QString &column)
 {
     Connection connection;
-    connection.open(standins::connectionStringFor(m_db));
+    connection.open(m_db->connectionString());
     RecordsetPtr rs = connection.execute(QStringLiteral("select %1 from t_UserMenuStore where FUserID = ?"
                                                         " and FDetailFuncType = ? order by ForderIndex")
                                              .arg(column),

@@ -1,6 +1,8 @@
 // Fixture of the suite stand-ins' tests: a private configuration root and suite directory, a
-// fresh copy of a small demo account set registered in the suite's catalogue as account set 1,
-// a pinned machine identity, and (on request) a session of this process in the shared store.
+// fresh copy of a small demo account set registered in the suite's catalogue as account set 1
+// (a SQLite file, or a database on the test PostgreSQL server for the "postgresql" rows of a test
+// program that runs on both engines), a pinned machine identity, and (on request) a session of
+// this process in the shared store.
 #pragma once
 
 #include "platform/com/comptr.h"
@@ -11,6 +13,7 @@
 #include "platform/system/machineidentity.h"
 #include "suite/common/passwordhash.h"
 #include "suite/demo/demobuilder.h"
+#include "tests/support/testdatabase.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -23,17 +26,25 @@ class StandinFixture
 public:
     static constexpr int kAcctID = suite::DemoBuilder::kDemoAcctID;
 
-    StandinFixture()
+    explicit StandinFixture(const QString &engine = currentEngine())
     {
         platform::setConfigRoot(m_dir.path() + QStringLiteral("/config"));
         qputenv("QAV_SYSTEM_DIR", systemDir().toUtf8());
+        setMachine(QStringLiteral("testhost"));
+        if (engine == kPostgres) {
+            m_server = std::make_unique<TestDatabase>(engine, serverTemplate());
+            m_ok = m_server->isAvailable();
+            if (m_ok)
+                suite::DemoBuilder::registerServerAccountSet(systemDir(), m_server->connectionString(), kAcctID,
+                                                             suite::DemoBuilder::demoAcctName());
+            return;
+        }
         m_dbPath = m_dir.path() + QStringLiteral("/data/demo.db");
         QDir().mkpath(m_dir.path() + QStringLiteral("/data"));
         m_ok = QFile::copy(templatePath(), m_dbPath)
             && QFile::setPermissions(m_dbPath, QFile::ReadOwner | QFile::WriteOwner);
         if (m_ok)
             suite::DemoBuilder::registerAccountSet(systemDir(), m_dbPath);
-        setMachine(QStringLiteral("testhost"));
     }
     ~StandinFixture()
     {
@@ -45,9 +56,17 @@ public:
 
     bool ok() const { return m_ok; }
     QString systemDir() const { return m_dir.path() + QStringLiteral("/system"); }
-    QString dbPath() const { return m_dbPath; }
+    bool isPostgres() const { return m_server != nullptr; }
+    QString dbPath() const { return m_dbPath; }   // SQLite only
+    // What names the database in the connection string: the file, or the server database's name.
+    QString databaseName() const
+    {
+        return m_server ? platform::parseConnectionString(m_server->connectionString()).database : m_dbPath;
+    }
     QString connectionString() const
     {
+        if (m_server)
+            return m_server->connectionString();
         return QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=demo").arg(m_dbPath);
     }
     // A login property string of the demo administrator (user 1) on this account set.
@@ -104,7 +123,7 @@ public:
     {
         exec(QStringLiteral("insert into t_User (FUserID, FName, FDescription, FPasswordHash, FEmpID, FIsAdmin,"
                             " FForbidden) values (?, ?, '', ?, 0, 0, ?)"),
-             {id, name, suite::hashPassword(password, suite::kMinPasswordIterations), forbidden ? 1 : 0});
+             {id, name, suite::hashPassword(password), forbidden ? 1 : 0});
     }
 
 private:
@@ -117,14 +136,31 @@ private:
             suite::DemoOptions options;
             options.today = QDate(2025, 6, 15);
             options.documentLines = 60;
-            options.passwordIterations = suite::kMinPasswordIterations;
             path = dir.path() + QStringLiteral("/template.db");
             suite::DemoBuilder(options).buildAccountSet(path);
         }
         return path;
     }
 
+    // The same small account set on the server, built on first use (never dropped: the test server
+    // goes at the end of the run).
+    static const TestDatabase *serverTemplate()
+    {
+        static TestDatabase *server = nullptr;
+        if (!server) {
+            server = new TestDatabase(kPostgres);
+            if (server->isAvailable()) {
+                suite::DemoOptions options;
+                options.today = QDate(2025, 6, 15);
+                options.documentLines = 60;
+                suite::DemoBuilder(options).buildServerAccountSet(server->connectionString());
+            }
+        }
+        return server;
+    }
+
     QTemporaryDir m_dir;
+    std::unique_ptr<TestDatabase> m_server;
     QString m_dbPath;
     bool m_ok = false;
     bool m_published = false;

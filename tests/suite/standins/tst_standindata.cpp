@@ -55,6 +55,13 @@ class tst_StandinData : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Every test runs on a SQLite file and on the test PostgreSQL server.
+    void initTestCase_data() { test::addEngineRows(); }
+    void init()
+    {
+        if (const QString why = test::beginEngineRow(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+    }
     void taskExec_data();
     void taskExec();
     void exclusiveTaskKeepsOthersOut();
@@ -201,7 +208,8 @@ void tst_StandinData::getRsBySQL()
     report.reset();   // the record set outlives the service and its connection
     QCOMPARE(rows->recordCount(), fixture.scalar(QStringLiteral("select count(*) from t_Currency where FCurrencyID>0")).toInt());
     QVERIFY(rows->recordCount() > 1);
-    QCOMPARE(rows->fieldNames(), (QStringList{QStringLiteral("FCurrencyID"), QStringLiteral("FName")}));
+    // As the engine returns them: PostgreSQL folds unquoted names to lower case.
+    QCOMPARE(rows->fieldNames().join(QLatin1Char(',')).toLower(), QStringLiteral("fcurrencyid,fname"));
     QCOMPARE(rows->value(QStringLiteral("fname")).toString(),
              fixture.scalar(QStringLiteral("select FName from t_Currency where FCurrencyID = ?"), {rows->value(0)}).toString());
 }
@@ -217,14 +225,16 @@ void tst_StandinData::getRsBySQLErrors()
     };
     QString why;
     QVERIFY(errorOf([&] { run(fixture.props(), QStringLiteral("select * from t_NoSuchTable")); }, &why) != 0);
-    QVERIFY2(why.contains(QStringLiteral("t_NoSuchTable")), qPrintable(why));
+    QVERIFY2(why.contains(QStringLiteral("t_NoSuchTable"), Qt::CaseInsensitive), qPrintable(why));
     QCOMPARE(errorOf([&] { run(fixture.props(), QStringLiteral("  ")); }), int(platform::err::InvalidCall));
     QCOMPARE(errorOf([&] { run(QStringLiteral("UserName=x;"), QStringLiteral("select 1")); }),
              int(platform::err::InvalidCall));
-    // A missing database file is reported, never created.
-    const QString missing = fixture.props().replace(fixture.dbPath(), fixture.dbPath() + QStringLiteral(".gone"));
+    // A missing database is reported, never created.
+    const QString name = fixture.databaseName();
+    const QString missing = fixture.props().replace(name, name + QStringLiteral("_gone"));
     QVERIFY(errorOf([&] { run(missing, QStringLiteral("select 1")); }) != 0);
-    QVERIFY(!QFile::exists(fixture.dbPath() + QStringLiteral(".gone")));
+    if (!fixture.isPostgres())
+        QVERIFY(!QFile::exists(name + QStringLiteral("_gone")));
 }
 
 void tst_StandinData::appConnectionUsesTheSession()
@@ -330,7 +340,7 @@ void tst_StandinData::operationLog()
     for (; !rows->isEof(); rows->moveNext()) {
         for (int i = 0; i < rows->fieldCount(); ++i) {
             const QString text = rows->value(i).toString();
-            QVERIFY2(!text.contains(fixture.dbPath()) && !text.contains(QStringLiteral("ConnectString"))
+            QVERIFY2(!text.contains(fixture.databaseName()) && !text.contains(QStringLiteral("ConnectString"))
                          && !text.contains(QStringLiteral("UUID")),
                      qPrintable(text));
         }

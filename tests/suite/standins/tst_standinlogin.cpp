@@ -5,6 +5,7 @@
 #include "platform/ui/messagepresenter.h"
 #include "standinfixture.h"
 #include "suite/QAVLogin/acctlogin.h"
+#include "suite/common/acctcatalog.h"
 
 #include <QtTest>
 #include <QApplication>
@@ -96,8 +97,17 @@ class tst_StandinLogin : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Every test runs on a SQLite file and on the test PostgreSQL server.
+    void initTestCase_data() { test::addEngineRows(); }
     void initTestCase();
+    void init()
+    {
+        if (const QString why = test::beginEngineRow(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+    }
     void cleanup();
+    void olderHashIsReplacedAtLogin();
+    void serverPasswordStaysOutOfTheSessionAndErrors();
 
     void straightLogin_data();
     void straightLogin();
@@ -370,6 +380,74 @@ void tst_StandinLogin::silentLoginErrors()
             QVERIFY(!e.description().contains(password));
     }
     QCOMPARE(dispatch::get(login.get(), QStringLiteral("PropsString")).toString(), QString());
+}
+
+// A user whose hash is of the older PBKDF2 form logs in, and from then on holds an Argon2id hash.
+void tst_StandinLogin::olderHashIsReplacedAtLogin()
+{
+    test::StandinFixture fixture;
+    QVERIFY(fixture.ok());
+    // Salt 00..0f, 1000 iterations, of "密码 Pässword".
+    const QString old = QStringLiteral("pbkdf2-sha256$1000$AAECAwQFBgcICQoLDA0ODw==$"
+                                       "nZlCWWbKcow8wAi4Cx3lEE0qH01QixbZ+sQ0Vbm0tgw=");
+    fixture.exec(QStringLiteral("insert into t_User (FUserID, FName, FDescription, FPasswordHash, FEmpID, FIsAdmin,"
+                                " FForbidden) values (20, '老用户', '', ?, 0, 0, 0)"),
+                 {old});
+    const QString password = QStringLiteral("密码 Pässword");
+    QVERIFY_THROWS_EXCEPTION(ComError, suite::logIn(1, QStringLiteral("老用户"), QStringLiteral("wrong"), "test"));
+    QCOMPARE(fixture.scalar(QStringLiteral("select FPasswordHash from t_User where FUserID = 20")).toString(), old);
+
+    QCOMPARE(suite::logIn(1, QStringLiteral("老用户"), password, "test").userId, 20);
+    const QString now = fixture.scalar(QStringLiteral("select FPasswordHash from t_User where FUserID = 20")).toString();
+    QVERIFY2(now.startsWith(QLatin1String("$argon2id$")), qPrintable(now));
+    QVERIFY(suite::verifyPassword(password, now));
+    QCOMPARE(suite::logIn(1, QStringLiteral("老用户"), password, "test").userId, 20);
+    QCOMPARE(fixture.scalar(QStringLiteral("select FPasswordHash from t_User where FUserID = 20")).toString(), now);
+}
+
+// A server account set registered with its password: the login, the session's property string
+// and the errors of a later failure never carry it.
+void tst_StandinLogin::serverPasswordStaysOutOfTheSessionAndErrors()
+{
+    if (test::currentEngine() != test::kPostgres)
+        QSKIP("a server connection only");
+    test::StandinFixture fixture;
+    QVERIFY(fixture.ok());
+    const QString password = QStringLiteral("Kn0wn-Pa55-7f3c");
+    const QString withPassword = fixture.connectionString() + QStringLiteral(";Password=") + password;
+    suite::AcctCatalog::registerEntry(suite::AcctCatalog::pathInSuite(fixture.systemDir()),
+                                      {1, suite::DemoBuilder::demoAcctName(), withPassword});
+    const suite::AcctLogin login = suite::logIn(1, QStringLiteral("Administrator"), kAdminPassword, "test");
+    QVERIFY(!login.propsString.contains(password));
+    QVERIFY(!login.connectionString.contains(password));
+    QCOMPARE(login.connectionString, fixture.connectionString());
+
+    fixture.publishSession(login.propsString);
+    ComPtr store = create("QAVPropsMgr.ShareProps");
+    const QString shared = dispatch::call(store.get(), QStringLiteral("GetProperty"),
+                                          {qint32(QCoreApplication::applicationPid()), QStringLiteral("PropsString")})
+                               .toString();
+    QVERIFY(!shared.isEmpty());
+    QVERIFY(!shared.contains(password));
+
+    // The stand-ins reach the set through the session's string without the password.
+    ComPtr report = create("QAVMReport.ClsReport");
+    std::unique_ptr<QObject> rows(platform::variantObject(dispatch::call(
+        report.get(), QStringLiteral("GetRsBySQL"), {login.propsString, QStringLiteral("select count(*) from t_User")})));
+    QVERIFY(rows);
+
+    // A database that is gone: the error names the server's complaint, not the password.
+    const QString gone = QString(withPassword).replace(fixture.databaseName(), fixture.databaseName() + QStringLiteral("_gone"));
+    suite::AcctCatalog::registerEntry(suite::AcctCatalog::pathInSuite(fixture.systemDir()),
+                                      {1, suite::DemoBuilder::demoAcctName(), gone});
+    try {
+        suite::logIn(1, QStringLiteral("Administrator"), kAdminPassword, "test");
+        QFAIL("a missing database must be reported");
+    } catch (const ComError &e) {
+        QCOMPARE(e.source(), QStringLiteral("PostgreSQL"));
+        QVERIFY2(e.description().contains(QStringLiteral("does not exist")), qPrintable(e.description()));
+        QVERIFY(!e.description().contains(password));
+    }
 }
 
 QTEST_MAIN(tst_StandinLogin)

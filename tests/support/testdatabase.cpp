@@ -1,0 +1,186 @@
+#include "tests/support/testdatabase.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <atomic>
+#include <functional>
+
+namespace qv::test {
+
+namespace {
+
+const char kServerVariable[] = "QV_TEST_PG";
+
+// The items of a plain connection string (no quoting: the one ./test writes).
+QHash<QString, QString> items(const QString &connectionString)
+{
+    QHash<QString, QString> result;
+    for (const QString &item : connectionString.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const qsizetype eq = item.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            result.insert(item.left(eq).trimmed().toLower(), item.mid(eq + 1).trimmed());
+    }
+    return result;
+}
+
+// Runs `work` on a connection of its own to the server's maintenance database.
+QString withServer(const std::function<QString(QSqlDatabase &)> &work)
+{
+    static std::atomic<int> counter{0};
+    const QString name = QStringLiteral("qv.test.server.%1").arg(++counter);
+    QString error;
+    {
+        const QHash<QString, QString> server = items(serverConnectionString());
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(server.value(QStringLiteral("host")));
+        if (const int port = server.value(QStringLiteral("port")).toInt(); port > 0)
+            db.setPort(port);
+        db.setDatabaseName(server.value(QStringLiteral("database"), QStringLiteral("postgres")));
+        db.setUserName(server.value(QStringLiteral("user id")));
+        db.setPassword(server.value(QStringLiteral("password")));
+        if (!db.open())
+            error = QStringLiteral("test server not reachable: ") + db.lastError().text();
+        else
+            error = work(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return error;
+}
+
+QString uniqueDatabaseName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("qvt_%1_%2_%3")
+        .arg(QCoreApplication::applicationPid())
+        .arg(++counter)
+        .arg(QDateTime::currentMSecsSinceEpoch() % 1000000);
+}
+
+} // namespace
+
+QStringList engines()
+{
+    return {kSqlite, kPostgres};
+}
+
+void addEngineRows()
+{
+    QTest::addColumn<QString>("engine");
+    for (const QString &engine : engines())
+        QTest::newRow(qPrintable(engine)) << engine;
+}
+
+QString serverConnectionString()
+{
+    return qEnvironmentVariable(kServerVariable);
+}
+
+namespace {
+QString &engineOfRow()
+{
+    static QString engine = kSqlite;
+    return engine;
+}
+} // namespace
+
+QString beginEngineRow()
+{
+    QFETCH_GLOBAL(QString, engine);
+    engineOfRow() = engine;
+    return unavailableReason(engine);
+}
+
+QString currentEngine()
+{
+    return engineOfRow();
+}
+
+QString unavailableReason(const QString &engine)
+{
+    if (engine == kPostgres && serverConnectionString().isEmpty())
+        return QStringLiteral("no PostgreSQL test server (%1 is not set)").arg(QLatin1String(kServerVariable));
+    return {};
+}
+
+TestDatabase::TestDatabase(const QString &engine, const TestDatabase *original) : m_engine(engine)
+{
+    if (original && (original->engine() != engine || !original->isAvailable())) {
+        m_error = QStringLiteral("no %1 database to copy").arg(engine);
+        return;
+    }
+    if (engine == kSqlite) {
+        m_dir = std::make_unique<QTemporaryDir>();
+        const QString path = m_dir->filePath(QStringLiteral("test.db"));
+        bool made = m_dir->isValid();
+        if (made && original) {
+            made = QFile::copy(original->filePath(QStringLiteral("test.db")), path)
+                && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        } else if (made) {
+            QFile file(path);
+            made = file.open(QIODevice::WriteOnly);
+        }
+        if (!made) {
+            m_error = QStringLiteral("cannot make the SQLite file ") + path;
+            return;
+        }
+        m_connectionString = QStringLiteral("Provider=SQLite;Data Source=") + path;
+        return;
+    }
+    if (engine != kPostgres) {
+        m_error = QStringLiteral("unknown engine ") + engine;
+        return;
+    }
+    m_skipReason = unavailableReason(engine);
+    if (m_skipReason.isEmpty())
+        makeOnServer(original ? original->m_databaseName : QString());
+}
+
+void TestDatabase::makeOnServer(const QString &templateName)
+{
+    const QString server = serverConnectionString();
+    const QString name = uniqueDatabaseName();
+    m_error = withServer([&name, &templateName](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        QString sql = QStringLiteral("CREATE DATABASE \"%1\"").arg(name);
+        if (!templateName.isEmpty())
+            sql += QStringLiteral(" TEMPLATE \"%1\"").arg(templateName);
+        if (!q.exec(sql))
+            return QStringLiteral("CREATE DATABASE failed: ") + q.lastError().text();
+        return QString();
+    });
+    if (!m_error.isEmpty())
+        return;
+    m_databaseName = name;
+    QStringList parts;
+    for (const QString &item : server.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (item.section(QLatin1Char('='), 0, 0).trimmed().compare(QLatin1String("database"), Qt::CaseInsensitive) != 0)
+            parts.append(item);
+    }
+    parts.append(QStringLiteral("Database=") + name);
+    m_connectionString = parts.join(QLatin1Char(';'));
+}
+
+TestDatabase::~TestDatabase()
+{
+    if (m_databaseName.isEmpty())
+        return;
+    // Best effort: the whole test cluster goes at the end of the run anyway.
+    withServer([this](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(m_databaseName));
+        return QString();
+    });
+}
+
+QString TestDatabase::filePath(const QString &fileName) const
+{
+    return m_dir ? m_dir->filePath(fileName) : QString();
+}
+
+} // namespace qv::test
