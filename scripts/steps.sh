@@ -33,10 +33,11 @@ qv_build() {
   done
   local status=${PIPESTATUS[0]}
   set -e
-  [ -t 1 ] && printf '\r%s done   \n' "$label" || echo "$label done"
+  [ -t 1 ] && printf '\n'
   if [ "$status" -ne 0 ]; then
     echo "FAILED: $label (log: $log)" >&2
     cat "$log" >&2
     exit 1
   fi
+  echo "$label: done"
 }
