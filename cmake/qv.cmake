@@ -80,9 +80,12 @@ function(qv_add_test)
   else()
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   endif()
-  set_tests_properties(${T_NAME} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QV_COMPONENT_DIR=${QV_COMPONENT_DIR}"
-      TIMEOUT 300)
+  set(env "QT_QPA_PLATFORM=offscreen;QV_COMPONENT_DIR=${QV_COMPONENT_DIR}")
+  if(QV_SANITIZE)
+    # Leaks are not checked: Qt's and the system libraries' own allocations at exit drown the report.
+    list(APPEND env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1" "UBSAN_OPTIONS=print_stacktrace=1")
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
 endfunction()
 
 # qv_add_component(NAME QAVLogin SOURCES ... LIBS ...)

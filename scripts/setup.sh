@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
 # Shared by ./run and ./test: install the Debian packages that are missing, then configure and build.
+# Prints one line per step; the full output of each step is in build/logs/ (shown when a step fails).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${QV_BUILD_DIR:-$ROOT/build}"
+source "$ROOT/scripts/steps.sh"
 
 PACKAGES=(build-essential cmake pkg-config
           qt6-base-dev libqt6opengl6-dev qt6-charts-dev libqt6sql6-sqlite libqt6sql6-psql
-          libsodium-dev postgresql xvfb xauth dbus dbus-x11 fonts-wqy-microhei)
+          libsodium-dev postgresql xvfb xauth dbus dbus-x11 fonts-wqy-microhei
+          clang libclang-rt-14-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
   SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+  qv_step "Installing ${missing[*]}" install \
+    bash -c "$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends ${missing[*]}"
 fi
 
-cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="${QV_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+qv_step "Configuring in $BUILD_DIR" configure \
+  cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="${QV_BUILD_TYPE:-RelWithDebInfo}"
+qv_build "Building" build cmake --build "$BUILD_DIR" -j"$(nproc)"

@@ -52,7 +52,8 @@ QString readPrivateProfileString(const QString &file, const QString &section, co
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxFileSize)
             return defaultValue;
-        const QString text = decodeText(f.read(kMaxFileSize));
+        // readAll, not read(kMaxFileSize): that reserves the whole 16 MB for every value read.
+        const QString text = decodeText(f.readAll());
 
         const QString wantedSection = section.trimmed();
         const QString wantedKey = key.trimmed();

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <cmath>
 #include <limits>
 
 namespace qv::suite {
@@ -41,7 +42,8 @@ bool isWholeNumber(const QJsonValue &value, double min, double max)
     if (!value.isDouble())
         return false;
     const double d = value.toDouble();
-    return d == double(qint64(d)) && d >= min && d <= max;
+    // The range first: converting a number beyond 64 bits to an integer is undefined.
+    return d >= min && d <= max && d == std::floor(d);
 }
 
 QString requiredText(const QJsonObject &report, const char *key, int index, const QString &label, int maxLength)

@@ -99,6 +99,9 @@ private slots:
         QTest::newRow("any order, other words") << "-x AlgID=1;TBXParams=BLOCK;" << true << 1;
         QTest::newRow("wrapped in quotes") << "\"TBXParams=BLOCK;AlgID=1\"" << true << 1;
         QTest::newRow("encoding not a number") << "TBXParams=BLOCK;AlgID=x" << true << 0;
+        QTest::newRow("encoding beyond 32 bits") << "TBXParams=BLOCK;AlgID=1e300" << true << 0;
+        QTest::newRow("encoding nan") << "TBXParams=BLOCK;AlgID=nan" << true << 0;
+        QTest::newRow("encoding rounded") << "TBXParams=BLOCK;AlgID= 1.4 " << true << 1;
         QTest::newRow("no block") << "AlgID=1" << false << 0;
         QTest::newRow("empty block") << "TBXParams=;AlgID=1" << false << 0;
         QTest::newRow("no encoding") << "TBXParams=BLOCK" << false << 0;
@@ -143,6 +146,8 @@ private slots:
         QTest::newRow("no user") << "AcctID=3;" << false << 0;
         QTest::newRow("no account") << "Username=a;" << false << 0;
         QTest::newRow("account not a number") << "Username=a;AcctID=x;" << true << 0;
+        QTest::newRow("account beyond 32 bits") << "Username=a;AcctID=-3e9;" << true << 0;
+        QTest::newRow("account infinite") << "Username=a;AcctID=inf;" << true << 0;
     }
     void decodedListsThatDoNotLogIn()
     {

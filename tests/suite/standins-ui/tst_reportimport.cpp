@@ -194,6 +194,8 @@ void TestReportImport::malformedFileChangesNothing_data()
         << QByteArray(head + R"({"id": "2202", "name": "n", "subsystem": "s", "description": "d"}]})") << "id";
     QTest::newRow("id out of range")
         << QByteArray(head + R"({"id": 4294967296, "name": "n", "subsystem": "s", "description": "d"}]})") << "id";
+    QTest::newRow("id beyond 64 bits")
+        << QByteArray(head + R"({"id": 1.1e49, "name": "n", "subsystem": "s", "description": "d"}]})") << "id";
     QTest::newRow("duplicate ids") << QByteArray(head + good + "," + good + "]}") << "重复";
     QTest::newRow("query that is no select")
         << QByteArray(head + R"({"id": 2203, "name": "n", "subsystem": "s", "sql": "delete from t_User"}]})")
