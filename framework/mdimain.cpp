@@ -61,7 +61,10 @@ void HomePage::Form_Activate()
     if (!main || main->ActiveForm() != this)
         return;
     main->SetToolBar(toolBar());
-    main->setWindowTitle(Translate(GetProductTitle()));
+    // The frame of a maximised child reads "caption - [child]", as multiple-document frames show
+    // it; the single-instance check of a second start finds the console by that title.
+    const QString caption = Translate(GetProductTitle());
+    main->setWindowTitle(isMaximized() ? QStringLiteral("%1 - [%2]").arg(caption, windowTitle()) : caption);
 }
 
 MDIMain *MDIMain::instance()

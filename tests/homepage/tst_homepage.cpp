@@ -236,7 +236,7 @@ void tst_HomePage::pageBarMergedBesideFrameTools()
         names << tool->name();
     QCOMPARE(names, QStringList({"mnuConfigs", "mnuPropertySet", "mnuOptionSet", "Import"}));
     QVERIFY(main->Bar()->band("Menu")->findTool("mnuConfigs"));
-    QCOMPARE(main->windowTitle(), framework::Translate(framework::GetProductTitle()));
+    QCOMPARE(main->windowTitle(), framework::Translate(framework::GetProductTitle()) + QStringLiteral(" - [主界面]"));
     // The page's own tools do nothing; Import reaches the report import.
     main->Bar_Click(pageBand->findTool("mnuPropertySet"));
     main->Bar_Click(pageBand->findTool("Import"));
