@@ -8,9 +8,9 @@ Rpt138::Rpt138() : ReportComponent(138, QStringLiteral("QAVSaleRpt.Rpt138")) {}
 
 platform::Recordset *Rpt138::query(platform::Connection &connection, const ReportFilter &filter)
 {
-    static const OrderReportSpec spec{"SEOrder", "SEOrderEntry", "t_Customer", "o.FCustID", "BCustNumber",
+    static const OrderReportTables report{"SEOrder", "SEOrderEntry", "t_Customer", "o.FCustID", "BCustNumber",
                                       "ECustNumber", "CloseState", 1, 2, 0, true};
-    return orderExecutionRows(connection, filter, spec);
+    return orderExecutionRows(connection, filter, report);
 }
 
 } // namespace qv::suite

@@ -6,7 +6,7 @@ namespace qv::suite {
 
 using namespace qv::platform;
 
-Recordset *orderExecutionRows(Connection &connection, const ReportFilter &filter, const OrderReportSpec &spec)
+Recordset *orderExecutionRows(Connection &connection, const ReportFilter &filter, const OrderReportTables &report)
 {
     QString joins;
     SqlConditions where;
@@ -15,12 +15,12 @@ Recordset *orderExecutionRows(Connection &connection, const ReportFilter &filter
     const int checkState = filter.number(QStringLiteral("CheckState"), 2);
     if (checkState == 0 || checkState == 1)
         where.add(QStringLiteral("o.FStatus = ?"), {checkState});
-    const int closed = filter.number(QLatin1String(spec.closeKey), spec.closeDefault);
-    if (closed == spec.openOnly)
+    const int closed = filter.number(QLatin1String(report.closeKey), report.closeDefault);
+    if (closed == report.openOnly)
         where.add(QStringLiteral("o.FClosed = 0"));
-    else if (closed == spec.closedOnly)
+    else if (closed == report.closedOnly)
         where.add(QStringLiteral("o.FClosed = 1"));
-    if (spec.typedOrders) {
+    if (report.typedOrders) {
         const int type = filter.number(QStringLiteral("OrderType"), -1);
         if (type != -1)
             where.add(QStringLiteral("o.FSaleStyle = ?"), {type});
@@ -31,7 +31,7 @@ Recordset *orderExecutionRows(Connection &connection, const ReportFilter &filter
 
     // Master data joined only when its number range is asked for.
     const struct { const char *b; const char *e; const char *table; const char *alias; const char *column; } ranges[] = {
-        {spec.partnerBeginKey, spec.partnerEndKey, spec.partnerTable, "p", spec.partnerColumn},
+        {report.partnerBeginKey, report.partnerEndKey, report.partnerTable, "p", report.partnerColumn},
         {"BDept", "EDept", "t_Department", "d", "o.FDeptID"},
         {"BEmp", "EEmp", "t_Emp", "em", "o.FEmpID"},
     };
@@ -49,7 +49,7 @@ Recordset *orderExecutionRows(Connection &connection, const ReportFilter &filter
                        " SUM(e.FQty) AS FOrderQty, SUM(e.FCommitQty) AS FCommitQty,"
                        " SUM(CASE WHEN e.FQty > e.FCommitQty THEN e.FQty - e.FCommitQty ELSE 0 END) AS FUnCommitQty"
                        " FROM %1 o JOIN %2 e ON e.FInterID = o.FInterID JOIN t_ICItem i ON i.FItemID = e.FItemID")
-            .arg(spec.orderTable, spec.entryTable)
+            .arg(report.orderTable, report.entryTable)
         + joins + where.where()
         + QStringLiteral(" GROUP BY i.FItemID, i.FNumber, i.FName, i.FModel ORDER BY i.FNumber");
     RecordsetPtr detail = connection.execute(sql, where.values());

@@ -8,7 +8,7 @@
 
 namespace qv::suite {
 
-struct OrderReportSpec
+struct OrderReportTables
 {
     const char *orderTable;
     const char *entryTable;
@@ -24,9 +24,9 @@ struct OrderReportSpec
     bool typedOrders;            // the order type "OrderType" selects FSaleStyle (-1 all)
 };
 
-// Keys read besides the spec's: BDate, EDate, CheckState (0 unchecked, 1 checked, 2 both),
-// BItemNumber/EItemNumber, BBillNo/EBillNo, BDept/EDept, BEmp/EEmp (number ranges).
+// Keys read besides the partner and closed-state keys: BDate, EDate, CheckState (0 unchecked,
+// 1 checked, 2 both), BItemNumber/EItemNumber, BBillNo/EBillNo, BDept/EDept, BEmp/EEmp (number ranges).
 platform::Recordset *orderExecutionRows(platform::Connection &connection, const ReportFilter &filter,
-                                        const OrderReportSpec &spec);
+                                        const OrderReportTables &report);
 
 } // namespace qv::suite
