@@ -88,6 +88,7 @@ private:
     friend class Recordset;
     void requireOpen() const;
     std::shared_ptr<Internal::RecordTable> runBatch(const QString &batch);
+    std::shared_ptr<Internal::RecordTable> runWithParameters(const QString &statement, const QVariantList &parameters);
     std::shared_ptr<Internal::RecordTable> runStatement(const QString &statement, const QVariantList &parameters,
                                                         bool bind, QString *createdTempTable);
     void openSqlite(const QString &name);

@@ -52,7 +52,7 @@ QString readPrivateProfileString(const QString &file, const QString &section, co
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxFileSize)
             return defaultValue;
-        const QString text = decodeText(f.read(kMaxFileSize));
+        const QString text = decodeText(f.read(f.size())); // what the file holds, no larger buffer
 
         const QString wantedSection = section.trimmed();
         const QString wantedKey = key.trimmed();

@@ -13,6 +13,8 @@
 
 #include <limits>
 
+#include <cmath>
+
 namespace qv::suite {
 
 using namespace qv::platform;
@@ -41,7 +43,7 @@ bool isWholeNumber(const QJsonValue &value, double min, double max)
     if (!value.isDouble())
         return false;
     const double d = value.toDouble();
-    return d == double(qint64(d)) && d >= min && d <= max;
+    return d >= min && d <= max && d == std::trunc(d); // the range first: no cast of a number past it
 }
 
 QString requiredText(const QJsonObject &report, const char *key, int index, const QString &label, int maxLength)
