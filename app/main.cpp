@@ -22,11 +22,8 @@ int main(int argc, char *argv[])
     qv::framework::setCommandLine(args.join(QLatin1Char(' ')));
     qv::homepage::registerHomePage();
 
-    qv::framework::Main();
-
     // The automation classes serve other programs while the console runs or waits for a client.
-    const bool waiting = qv::framework::isEmbeddingStart(qv::framework::commandLine());
-    if (!qv::framework::gConsoleStarted && !waiting)
+    if (!qv::framework::Main())
         return 0;
     qv::framework::exportAutomationObjects();
     return app.exec();

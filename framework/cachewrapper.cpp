@@ -125,9 +125,9 @@ void CacheWrapper::Remove(const QString &strCategory, const QString &strKey)
     const int position = FindItem(q, strKey);
     if (position < 0)
         return;
-    // Items kept locally never reached the service: no service is created or called for them.
-    if (!recordAt(position)->exists(kValue))
-        dispatch::call(GetCacheService(), QStringLiteral("Remove"), {q, strKey});
+    // A registered item is removed from the service as well, also one kept locally: it may have
+    // been stored there as an object or with a version before it was added again as a value.
+    dispatch::call(GetCacheService(), QStringLiteral("Remove"), {q, strKey});
     UnregisterItem(q, strKey);
 }
 

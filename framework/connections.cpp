@@ -9,6 +9,8 @@
 #include "platform/data/connection.h"
 #include "platform/data/recordset.h"
 
+#include <QDateTime>
+
 namespace qv::framework {
 
 using namespace qv::platform;
@@ -57,15 +59,18 @@ RecordsetPtr OpenRsBySQL(const QString &sql)
         ComPtr service = gObjectFactory().create(QStringLiteral("QAVMReport.ClsReport"));
         const QVariant result = dispatch::call(service.get(), QStringLiteral("GetRsBySQL"), {GetPropsString(), sql});
         QObject *object = variantObject(result);
+        // An object without a parent is the caller's; one the service keeps in its own tree (or the
+        // service itself) stays the service's, and the service lives as long as the caller holds it.
+        const bool given = object && !object->parent() && object != service.get();
         auto *recordset = qobject_cast<Recordset *>(object);
         if (!recordset) {
-            delete object;
+            if (given)
+                delete object;
             raiseError(err::TypeMismatch, source, QStringLiteral("SQL 服务没有返回记录集"));
         }
-        // The caller owns the record set, also when the service left it in its own object tree:
-        // the service is released right after this call.
-        recordset->setParent(nullptr);
-        return RecordsetPtr(recordset, [](Recordset *r) { r->deleteLater(); });
+        if (given)
+            return RecordsetPtr(recordset, [](Recordset *r) { r->deleteLater(); });
+        return RecordsetPtr(service, recordset);
     } catch (const ComError &e) {
         throw ComError(e.number(), source, e.description());
     }
@@ -91,6 +96,36 @@ QVariant NzValue(const QVariant &value, const std::optional<QVariant> &defaultVa
     return value;
 }
 
+namespace {
+
+// A field's value as text in the forms the suite reads: numbers to 15 significant digits (0.3, not
+// 0.30000000000000004), True and False, dates as the suite writes them ("yyyy-MM-dd HH:mm:ss", the
+// date alone at midnight).
+QString suiteText(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+        return QString::number(value.toDouble(), 'G', 15);
+    case QMetaType::Float:
+        return QString::number(value.toDouble(), 'G', 7);
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::QDateTime: {
+        const QDateTime at = value.toDateTime();
+        return at.time() == QTime(0, 0) ? at.toString(QStringLiteral("yyyy-MM-dd"))
+                                        : at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace
+
 DictionaryPtr RecordToDictionary(Recordset *recordset)
 {
     if (!recordset || recordset->isEof())
@@ -98,7 +133,7 @@ DictionaryPtr RecordToDictionary(Recordset *recordset)
     DictionaryPtr dict = newDictionary();
     for (int i = 0; i < recordset->fieldCount(); ++i) {
         const QVariant value = recordset->value(i);
-        QString text = value.isNull() || !value.isValid() ? QString() : value.toString();
+        QString text = value.isNull() || !value.isValid() ? QString() : suiteText(value);
         // Only blanks are trimmed, as the suite does.
         qsizetype start = 0;
         qsizetype end = text.size();

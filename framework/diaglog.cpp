@@ -36,6 +36,7 @@ int WriteLogStart(const QString &text) noexcept
         if (logEnabled())
             handle = dispatch::call(mLog.get(), QStringLiteral("LogStart"), {text}).toInt();
     } catch (...) {
+        // the log never stops the work it records
     }
     return handle;
 }
@@ -46,6 +47,7 @@ void WriteLogInfo(int handle, const QString &text) noexcept
         if (logEnabled())
             dispatch::call(mLog.get(), QStringLiteral("LogInfo"), {handle, text});
     } catch (...) {
+        // the log never stops the work it records
     }
 }
 
@@ -56,6 +58,7 @@ void WriteLogEnd(int handle, int status) noexcept
         if (logEnabled())
             dispatch::call(mLog.get(), QStringLiteral("LogEnd"), {handle, status});
     } catch (...) {
+        // the log never stops the work it records
     }
 }
 

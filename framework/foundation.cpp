@@ -111,19 +111,20 @@ void SettingsObject::writeRegistryValue(const QString &keyPath, const QString &v
 
 QString SysHelper::format(const QString &templ, const QStringList &values)
 {
+    const auto isAsciiDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
     QString result;
     result.reserve(templ.size());
     for (int i = 0; i < templ.size(); ++i) {
         const QChar c = templ.at(i);
-        if (c == QLatin1Char('%') && i + 1 < templ.size() && templ.at(i + 1).isDigit()) {
-            int j = i + 1;
-            int number = 0;
+        if (c == QLatin1Char('%') && i + 1 < templ.size() && isAsciiDigit(templ.at(i + 1))) {
             // The longest number that names a value: "%12" is value 12 when there are 12 values,
-            // otherwise value 1 followed by "2".
+            // otherwise value 1 followed by "2". Digits past the count of values name none.
+            int j = i + 1;
+            qint64 number = 0;
             int bestEnd = -1;
-            int bestNumber = 0;
-            while (j < templ.size() && templ.at(j).isDigit()) {
-                number = number * 10 + templ.at(j).digitValue();
+            qsizetype bestNumber = 0;
+            while (j < templ.size() && isAsciiDigit(templ.at(j)) && number <= values.size()) {
+                number = number * 10 + (templ.at(j).unicode() - '0');
                 ++j;
                 if (number >= 1 && number <= values.size()) {
                     bestEnd = j;

@@ -4,7 +4,7 @@
 #include "framework/foundation.h"
 #include "framework/installinfo.h"
 #include "framework/language.h"
-#include "framework/mdimain.h"
+#include "framework/hostedwindowhost.h"
 #include "framework/session.h"
 #include "framework/shared.h"
 #include "platform/com/comerror.h"
@@ -53,22 +53,24 @@ bool isVoucherEditor(const QString &progId)
         || progId.compare(QLatin1String("VchCheck.VoucherEdit"), Qt::CaseInsensitive) == 0;
 }
 
+// An answer taken as Boolean: empty counts as False; one that is no Boolean ("abc") raises a type
+// mismatch.
 bool answerAsBoolean(const QVariant &answer)
 {
     if (!answer.isValid() || answer.isNull())
-        return false; // an empty answer counts as False
-    try {
-        return dispatch::convertArgument(answer, QMetaType::fromType<bool>()).toBool();
-    } catch (const ComError &) {
         return false;
-    }
+    return dispatch::convertArgument(answer, QMetaType::fromType<bool>()).toBool();
 }
 
-frmSub *hostingWindowOf(QObject *object)
+// The hosted window around a widget, not looking past a window of its own (a dialog that the
+// control opened keeps its keys).
+frmSub *hostingWindowOf(QWidget *widget)
 {
-    for (QObject *o = object; o; o = o->parent()) {
-        if (auto *window = qobject_cast<frmSub *>(o))
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *window = qobject_cast<frmSub *>(w))
             return window;
+        if (w->isWindow())
+            return nullptr;
     }
     return nullptr;
 }
@@ -92,17 +94,22 @@ protected:
         const QEvent::Type type = event->type();
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
             return false;
-        if (!watched->isWidgetType())
+        if (!watched->isWidgetType() || m_synthesizing)
             return false;
-        // A key event travels up the parent chain; the window sees it once.
-        if (event == m_lastEvent && type == m_lastType)
-            return false;
-        frmSub *window = hostingWindowOf(watched);
-        if (!window || m_synthesizing)
-            return false;
-        m_lastEvent = event;
-        m_lastType = type;
+        auto *widget = static_cast<QWidget *>(watched);
         auto *keyEvent = static_cast<QKeyEvent *>(event);
+        // A key event that no widget took travels on to the parent: the window acts on it once,
+        // when its first receiver gets it. Events are often built at one address (on the stack),
+        // so a step up the parent chain is told by the receiver as well.
+        const Delivery delivery{event, type, keyEvent->key(), keyEvent->modifiers(), widget};
+        const bool passingUp = m_last.event == event && m_last.type == type && m_last.key == delivery.key
+            && m_last.modifiers == delivery.modifiers && m_last.receiver && m_last.receiver->parentWidget() == widget;
+        m_last = delivery;
+        if (passingUp)
+            return false;
+        frmSub *window = hostingWindowOf(widget);
+        if (!window)
+            return false;
         const keys::KeyState state = keys::fromKeyEvent(keyEvent);
         int keyCode = state.keyCode;
         int shift = state.shift;
@@ -126,12 +133,31 @@ protected:
 
 private:
     using QObject::QObject;
-    const QEvent *m_lastEvent = nullptr;
-    QEvent::Type m_lastType = QEvent::None;
+    struct Delivery
+    {
+        const QEvent *event = nullptr;
+        QEvent::Type type = QEvent::None;
+        int key = 0;
+        Qt::KeyboardModifiers modifiers;
+        QPointer<QWidget> receiver;
+    };
+    Delivery m_last;
     bool m_synthesizing = false;
 };
 
+HostedWindowHost *gHost = nullptr;
+
 } // namespace
+
+HostedWindowHost *hostedWindowHost()
+{
+    return gHost;
+}
+
+void setHostedWindowHost(HostedWindowHost *host)
+{
+    gHost = host;
+}
 
 ControlContainer::ControlContainer(QWidget *control, QWidget *parent) : QWidget(parent), m_control(control)
 {
@@ -162,8 +188,8 @@ QObject *frmSub::hostedObject() const
 
 bool frmSub::isActiveChild() const
 {
-    MDIMain *main = MDIMain::existing();
-    return main && main->ActiveForm() == this;
+    HostedWindowHost *host = hostedWindowHost();
+    return host && host->ActiveForm() == this;
 }
 
 void frmSub::Form_Load()
@@ -177,10 +203,12 @@ void frmSub::Form_Load()
         if (edition.OEM && QAV_HangYeType() == 0)
             setWindowIcon(QIcon(edition.IconPath));
     } catch (...) {
+        // no edition record: the window keeps its own icon
     }
     try {
         m_SubID = GetSubID();
     } catch (...) {
+        // no session: the window has no subsystem of its own
     }
 }
 
@@ -230,8 +258,8 @@ bool frmSub::LoadSubApp(const QString &sProgID, const QString &Caption, bool bRe
         m_subAppObjectName = sProgID;
         const QString caption = Caption.isEmpty() ? sProgID : Caption;
         setWindowTitle(caption);
-        if (MDIMain *main = MDIMain::existing())
-            main->SetStatusString(Translate(QStringLiteral("正在装载 ")) + caption + QStringLiteral("..."));
+        if (HostedWindowHost *host = hostedWindowHost())
+            host->SetStatusString(Translate(QStringLiteral("正在装载 ")) + caption + QStringLiteral("..."));
 
         m_control = CreateObjectEx(sProgID, true);
         auto *controlWidget = qobject_cast<QWidget *>(m_control.get());
@@ -310,12 +338,14 @@ void frmSub::Form_Activate()
         return;
     }
     try {
-        MDIMain::existing()->NotifyActiveForm(this);
+        hostedWindowHost()->NotifyActiveForm(this);
     } catch (...) {
+        // the window's handlers go on step by step, whatever fails
     }
     try {
         ChangeSubID(m_SubID);
     } catch (...) {
+        // the window's handlers go on step by step, whatever fails
     }
     QObject *control = hostedObject();
     if (m_bFirstShow) {
@@ -325,6 +355,7 @@ void frmSub::Form_Activate()
         try {
             dispatch::call(control, QStringLiteral("NotifyMessage"), {QStringLiteral("FirstShow")});
         } catch (...) {
+            // a control that fails its message still shows
         }
     }
     if (!isMinimized()) {
@@ -334,6 +365,7 @@ void frmSub::Form_Activate()
         try {
             dispatch::call(control, QStringLiteral("NotifyMessage"), {QStringLiteral("Activate")});
         } catch (...) {
+            // a control that fails its message is still activated
         }
     }
     WriteLogEnd(span, 0);
@@ -345,6 +377,7 @@ void frmSub::Form_Deactivate()
         try {
             dispatch::call(control, QStringLiteral("NotifyMessage"), {QStringLiteral("Deactivate")});
         } catch (...) {
+            // a control that fails its message is still deactivated
         }
     }
 }
@@ -360,6 +393,7 @@ void frmSub::Form_QueryUnload(bool &cancel, int unloadMode)
         const QVariant answer = args.at(1);
         cancel = answer.isValid() && !answer.isNull() && answerAsBoolean(answer);
     } catch (...) {
+        // a control that cannot answer does not keep its window
     }
 }
 
@@ -376,9 +410,10 @@ void frmSub::Form_Unload()
     m_loaded = false;
     hide();
     try {
-        if (MDIMain *main = MDIMain::existing())
-            main->SetStatusString(QString());
+        if (HostedWindowHost *host = hostedWindowHost())
+            host->SetStatusString(QString());
     } catch (...) {
+        // the window unloads whatever the status bar does
     }
     if (m_thisForm)
         m_thisForm->clearForUnload();
@@ -396,11 +431,19 @@ void frmSub::Form_Unload()
     FormsRegistry::instance().remove(this);
 }
 
+bool frmSub::closeWithMode(UnloadMode mode)
+{
+    m_closeMode = mode;
+    const bool closed = close();
+    m_closeMode = UnloadByCloseBox;
+    return closed;
+}
+
 void frmSub::closeEvent(QCloseEvent *event)
 {
     if (!m_forceClose && !m_unloaded) {
         bool cancel = false;
-        Form_QueryUnload(cancel, 0);
+        Form_QueryUnload(cancel, m_closeMode);
         if (cancel) {
             event->ignore();
             return;
@@ -441,13 +484,13 @@ void frmSub::ThisForm_PropertyChanged(const QString &propName)
                 setWindowIcon(m_thisForm->icon());
         } else if (propName.compare(QLatin1String("StatusString"), Qt::CaseInsensitive) == 0) {
             if (isActiveChild())
-                MDIMain::existing()->SetStatusString(m_thisForm->statusString());
+                hostedWindowHost()->SetStatusString(m_thisForm->statusString());
         } else if (propName.compare(QLatin1String("ToolBar"), Qt::CaseInsensitive) == 0) {
             QObject *toolBar = m_thisForm->toolBar();
             if (toolBar)
                 renameMenuBands(toolBar);
             if (isActiveChild())
-                MDIMain::existing()->SetToolBar(toolBar);
+                hostedWindowHost()->SetToolBar(toolBar);
         } else {
             MessagePresenter::current()->show(QStringLiteral("Unknown PropName : ") + propName,
                                               QStringLiteral("宁伽提示"), MessagePresenter::Icon::Critical,
@@ -462,9 +505,10 @@ void frmSub::ThisForm_ToolBarClick(QObject *tool, bool *)
 {
     try {
         const QString name = dispatch::get(tool, QStringLiteral("Name")).toString();
-        if (name.toLower().compare(QLatin1String("close"), Qt::CaseInsensitive) == 0)
-            close(); // through the close request: the control may still keep the window
+        if (name.compare(QLatin1String("close"), Qt::CaseInsensitive) == 0)
+            closeWithMode(UnloadByCode); // through the close request: the control may still keep the window
     } catch (...) {
+        // a tool without a name is the control's
     }
 }
 
@@ -472,9 +516,10 @@ void frmSub::Form_KeyDown(int &keyCode, int &shift)
 {
     if (keyCode == keys::VkF1) {
         try {
-            if (MDIMain *main = MDIMain::existing())
-                main->TipHelp();
+            if (HostedWindowHost *host = hostedWindowHost())
+                host->TipHelp();
         } catch (...) {
+            // help that cannot open still keeps F1 from the control
         }
         keyCode = 0;
         shift = 0;
@@ -482,18 +527,20 @@ void frmSub::Form_KeyDown(int &keyCode, int &shift)
     }
     if (isVoucherEditor(m_subAppObjectName) && keyCode == keys::VkAdd)
         keyCode = keys::VkF12;
-    MDIMain *main = MDIMain::existing();
-    if (!main || !main->Bar())
+    HostedWindowHost *host = hostedWindowHost();
+    if (!host)
         return;
     try {
         int code = keyCode;
         int state = shift;
-        if (main->Bar()->processKeyDown(code, state)) {
+        if (host->processMenuKeyDown(code, state)) {
             keyCode = 0;
             shift = 0;
         }
     } catch (...) {
-        // a failing shortcut processing leaves the key to the control
+        // a shortcut processing that fails swallows the key as a handled one would
+        keyCode = 0;
+        shift = 0;
     }
 }
 
@@ -501,12 +548,13 @@ void frmSub::Form_KeyUp(int &keyCode, int &shift)
 {
     if (shift != keys::AltBit && keyCode != keys::VkF10)
         return;
-    MDIMain *main = MDIMain::existing();
-    if (!main || !main->Bar())
+    HostedWindowHost *host = hostedWindowHost();
+    if (!host)
         return;
     try {
-        main->Bar()->processKeyUp(keyCode, shift);
+        host->processMenuKeyUp(keyCode, shift);
     } catch (...) {
+        // the menu bar's answer is not used, nor its failure
     }
 }
 
@@ -514,12 +562,12 @@ qint32 keyCodeToShortcutNumber(int keyCode, int shift)
 {
     const bool ctrl = shift & keys::CtrlBit;
     const bool shiftKey = shift & keys::ShiftBit;
-    if (keyCode >= 65 && keyCode <= 90)
-        return shift == keys::CtrlBit ? keyCode - 64 : 0;
-    if (keyCode >= 112 && keyCode <= 121)
-        return keyCode - 85 + (ctrl ? 12 : 0) + (shiftKey ? 24 : 0);
-    if (keyCode == 122 || keyCode == 123) // F11, F12: 81 to 88, apart from every other number
-        return 81 + (keyCode - 122) + (ctrl ? 2 : 0) + (shiftKey ? 4 : 0);
+    if (keyCode >= keys::VkA && keyCode <= keys::VkZ)
+        return shift == keys::CtrlBit ? keyCode - keys::VkA + 1 : 0;
+    if (keyCode >= keys::VkF1 && keyCode <= keys::VkF10)
+        return keyCode - keys::VkF1 + 27 + (ctrl ? 12 : 0) + (shiftKey ? 24 : 0);
+    if (keyCode == keys::VkF11 || keyCode == keys::VkF12) // 81 to 88, apart from every other number
+        return 81 + (keyCode - keys::VkF11) + (ctrl ? 2 : 0) + (shiftKey ? 4 : 0);
     if (keyCode == keys::VkInsert && shift == keys::CtrlBit)
         return 75;
     if (keyCode == keys::VkInsert && shift == keys::ShiftBit)

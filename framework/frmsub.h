@@ -30,6 +30,13 @@ private:
     QPointer<QWidget> m_control;
 };
 
+// Why a hosted window is asked to close: the unload mode its control gets with "QueryUnload".
+enum UnloadMode {
+    UnloadByCloseBox = 0,   // the user, through the window's close box
+    UnloadByCode = 1,       // the program: the control's close tool, a refresh of the environment
+    UnloadByMainWindow = 4, // the main window is closing
+};
+
 class frmSub : public QMdiSubWindow
 {
     Q_OBJECT
@@ -58,7 +65,7 @@ public:
     Q_INVOKABLE QString GetLocalMachineName();
     Q_INVOKABLE QString getLocalIPAddress();
     // Loads the component; True when it was shown. A refusal or failure closes the window.
-    Q_INVOKABLE bool LoadSubApp(const QString &sProgID, const QString &Caption = QString(), bool bRefresh = true,
+    Q_INVOKABLE bool LoadSubApp(const QString &sProgID, const QString &Caption = QString(), bool bRefresh = false,
                                 QObject *oEventListener = nullptr);
     Q_INVOKABLE qint32 KeyCodeToShotKey(qint16 KeyCode, qint16 Shift);
 
@@ -75,6 +82,8 @@ public:
 
     // Closes the window at once, without asking the control (refusals and failed loads).
     void forceClose();
+    // Asks the control, with that unload mode, and closes the window unless it refuses.
+    bool closeWithMode(UnloadMode mode);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -101,6 +110,7 @@ private:
     bool m_loaded = false;
     bool m_unloaded = false;
     bool m_forceClose = false;
+    UnloadMode m_closeMode = UnloadByCloseBox;
 };
 
 // The number of a menu shortcut key (key code and VB shift state); 0 for keys without one.

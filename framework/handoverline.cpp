@@ -18,10 +18,12 @@ QString hexOfCode(uint code, bool pad)
     return hex;
 }
 
-// The character's code in code page 936: one byte, or two bytes taken as a 16-bit value.
+// The character's code in code page 936: one byte, or two bytes taken as a 16-bit value. Each
+// character gets a fresh encoder: half of a pair outside the basic plane is "?" and leaves no state
+// behind for the next character or the next call.
 uint codeOf(QChar c)
 {
-    static QStringEncoder encoder("GBK");
+    QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
     const QByteArray bytes = encoder.encode(QString(c));
     if (bytes.size() >= 2)
         return (uint(uchar(bytes.at(0))) << 8) | uchar(bytes.at(1));

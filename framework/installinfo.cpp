@@ -210,6 +210,7 @@ void KillClientCacheProcesses() noexcept
         terminateProcesses(findOwnProcesses(QStringLiteral("N5ClientCache.exe")), 2000);
         terminateProcesses(findOwnProcesses(QStringLiteral("N5ClientCache")), 2000);
     } catch (...) {
+        // a process that cannot be ended is left to end with the session
     }
 }
 

@@ -4,6 +4,10 @@
 #include "framework/shared.h"
 #include "platform/com/dispatch.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
 namespace qv::framework {
 
 using namespace qv::platform;
@@ -71,6 +75,28 @@ QObject *GetFrmResLoader()
     if (!mFrmResLoader)
         mFrmResLoader = CreateObjectEx(kFrmResLoader, true);
     return mFrmResLoader.get();
+}
+
+// The toolkit's own texts (the buttons of message boxes and dialogs) in the console's language, from
+// Qt's translations; English needs none.
+void installToolkitTranslation(const QString &code)
+{
+    static QTranslator *translator = nullptr;
+    if (translator) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+        translator = nullptr;
+    }
+    if (code == QLatin1String("en"))
+        return;
+    auto *next = new QTranslator;
+    const QString locale = code == QLatin1String("cht") ? QStringLiteral("zh_TW") : QStringLiteral("zh_CN");
+    if (!next->load(QStringLiteral("qtbase_") + locale, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete next; // no translations installed: the toolkit's English texts stay
+        return;
+    }
+    QCoreApplication::installTranslator(next);
+    translator = next;
 }
 
 int countLeadingBlanks(const QString &text)
@@ -150,6 +176,7 @@ ComPtr ResetLanguage(const QString &code)
     const QString detected = code.isEmpty() ? codeOfLanguageId(DetectLanguageID()) : code;
     dispatch::set(mResLoader.get(), QStringLiteral("LanguageID"), detected);
     mLanguageID = languageIdOfCode(detected);
+    installToolkitTranslation(codeOfLanguageId(mLanguageID));
     return mResLoader;
 }
 

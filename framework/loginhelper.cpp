@@ -75,6 +75,7 @@ QString portalAddressFor(int index)
     try {
         userNumber = platform::getSetting(QStringLiteral("QAV"), QStringLiteral("Portal"), QStringLiteral("UserNumber"));
     } catch (...) {
+        // no stored number: the portal opens without one
     }
     try {
         ComPtr profile = gObjectFactory().create(QStringLiteral("QAVWYSBase.SystemProfile"));
@@ -82,6 +83,7 @@ QString portalAddressFor(int index)
                                  {GetPropsString(), QStringLiteral("General"), QStringLiteral("CompanyName")})
                       .toString();
     } catch (...) {
+        // no company name: the portal opens without one
     }
     // The values are percent-encoded: a company name may hold "&", "#" or blanks.
     return portalLoginAddress() + QStringLiteral("?userName=")
@@ -96,6 +98,7 @@ bool clsMain::LoginQavInternet(qint16 Index)
         try {
             openUrl(address);
         } catch (...) {
+            // the portal is a courtesy: a browser that fails changes nothing
         }
     } else {
         openUrl(address);

@@ -50,6 +50,7 @@ QObject *QVMainService::ShowForm(const QString &SystemName, const QString &sCtrl
             if (QObject *existing = ExistsSubControl(formId, true))
                 return existing;
         } catch (...) {
+            // a failed search opens a new window, as when none is found
         }
     }
     QPointer<frmSub> window;
@@ -61,6 +62,7 @@ QObject *QVMainService::ShowForm(const QString &SystemName, const QString &sCtrl
         if (MDIMain *main = MDIMain::existing())
             main->addChildWindow(window);
     } catch (...) {
+        // the window may stay unshown; LoadSubApp reports its own failure
     }
     if (!window)
         return nullptr;
@@ -98,6 +100,7 @@ void QVMainService::ActivateForm(QWidget *window)
             window->setFocus();
         }
     } catch (...) {
+        // activation is a courtesy: the window is found either way
     }
 }
 
@@ -160,7 +163,8 @@ void QVMainService::Refresh(bool bReLogin)
 
 QObject *QVMainService::cache()
 {
-    auto *wrapper = new CacheWrapper;
+    // The service owns every facade it hands out: a late-bound caller cannot free it, nor leak it.
+    auto *wrapper = new CacheWrapper(this);
     wrapper->setCallLevel(0);
     return wrapper;
 }
@@ -191,9 +195,10 @@ void QVMainService::EnterQVApp(Dictionary *dictLoginInfo)
 {
     if (gConsoleStarted) {
         if (dictLoginInfo) {
+            // Compared as numbers, unrounded: 1.4 is not account set 1.
             const QVariant acct = dictLoginInfo->item(QStringLiteral("AcctID"));
-            const qint32 id = dispatch::convertArgument(acct, QMetaType::fromType<qint32>()).toInt();
-            if (id != gAcctID)
+            const double id = dispatch::convertArgument(acct, QMetaType::fromType<double>()).toDouble();
+            if (id != double(gAcctID))
                 raiseError(qint32(0x80040263), QStringLiteral("QVMain.QVMainService"),
                            Translate(QStringLiteral("无法进入账套不同的系统中!")));
         }

@@ -12,6 +12,7 @@
 #include "framework/mainservice.h"
 #include "framework/session.h"
 #include "framework/shared.h"
+#include "framework/startup.h"
 #include "framework/statusbarcontrol.h"
 #include "platform/com/comerror.h"
 #include "platform/com/dispatch.h"
@@ -86,6 +87,7 @@ MDIMain::MDIMain()
     setObjectName(QStringLiteral("MDIMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     FormsRegistry::instance().add(this);
+    setHostedWindowHost(this);
 
     m_bar = new CommandBar(this);
     m_bar->setObjectName(QStringLiteral("Bar"));
@@ -117,6 +119,18 @@ MDIMain::~MDIMain()
     if (!m_unloaded)
         MDIForm_Unload();
     FormsRegistry::instance().remove(this);
+    if (hostedWindowHost() == this)
+        setHostedWindowHost(nullptr);
+}
+
+bool MDIMain::processMenuKeyDown(int &keyCode, int &shift)
+{
+    return m_bar->processKeyDown(keyCode, shift);
+}
+
+void MDIMain::processMenuKeyUp(int &keyCode, int &shift)
+{
+    m_bar->processKeyUp(keyCode, shift);
 }
 
 QObject *MDIMain::barObject() const
@@ -146,16 +160,11 @@ void MDIMain::MDIForm_Load()
     LoadFormResources(this, nullptr);
     SetStatusBar();
     IndexOwnTools();
-    // Captions shown unless the user switched them off before: the choice survives a restart.
-    // A settings store that cannot be written (a client's start goes on without it) only loses
-    // the preference.
+    // Each load shows the child toolbars' captions again; a switch lasts until the next load. A
+    // settings store that cannot be written (a client's start goes on without it) only loses that.
     try {
-        SettingsObject &settings = gSysHelper().settings();
-        if (settings.getSetting(QStringLiteral("WYN"), QStringLiteral("ToolBar"), QStringLiteral("ViewFlag"), QString())
-                .toString()
-                .isEmpty())
-            settings.saveSetting(QStringLiteral("WYN"), QStringLiteral("ToolBar"), QStringLiteral("ViewFlag"),
-                                 QStringLiteral("1"));
+        gSysHelper().settings().saveSetting(QStringLiteral("WYN"), QStringLiteral("ToolBar"), QStringLiteral("ViewFlag"),
+                                            QStringLiteral("1"));
     } catch (const ComError &) {
     }
     GetMainService();
@@ -280,6 +289,7 @@ void MDIMain::StopTimerService()
         QVariantList args{gTimerID};
         dispatch::callByRef(gTimerService.get(), QStringLiteral("StopTimer"), args);
     } catch (...) {
+        // a timer that will not stop is released all the same
     }
     gTimerService.reset();
 }
@@ -296,8 +306,8 @@ void MDIMain::unloadChildren()
             continue;
         if (auto *page = qobject_cast<HomePage *>(form))
             page->closeWithMode(HomePage::ByCode);
-        else if (qobject_cast<frmSub *>(form))
-            form->close();
+        else if (auto *hosted = qobject_cast<frmSub *>(form))
+            hosted->closeWithMode(UnloadByCode);
     }
 }
 
@@ -332,6 +342,7 @@ void MDIMain::RefreshEnvironment(bool bReLogin)
         gErrHandler().reportError(e);
         gEnvService().recoverAfterFailure();
         unloadNow();
+        endConsole(); // the console ends with its main window: no hidden process keeps the bus name
     }
 }
 
@@ -380,7 +391,12 @@ void MDIMain::closeEvent(QCloseEvent *event)
     // main window close it.
     if (m_homePage)
         m_homePage->closeWithMode(HomePage::ByMainWindow);
-    m_mdiArea->closeAllSubWindows();
+    for (QMdiSubWindow *child : m_mdiArea->subWindowList()) {
+        if (auto *hosted = qobject_cast<frmSub *>(child))
+            hosted->closeWithMode(UnloadByMainWindow);
+        else if (child != m_homePage)
+            child->close();
+    }
     for (QMdiSubWindow *child : m_mdiArea->subWindowList()) {
         if (auto *hosted = qobject_cast<frmSub *>(child); hosted && hosted->isLoaded()) {
             event->ignore();
@@ -409,6 +425,7 @@ void MDIMain::MDIForm_Unload()
     try {
         ClearCache();
     } catch (...) {
+        // unloading goes on step by step, whatever fails
     }
     m_dctBandTools.reset();
     m_dctToolIDs.reset();
@@ -417,6 +434,7 @@ void MDIMain::MDIForm_Unload()
     try {
         CloseOfflineSyncWindow();
     } catch (...) {
+        // unloading goes on step by step, whatever fails
     }
     KillClientCacheProcesses();
 }
@@ -478,6 +496,7 @@ void MDIMain::onSubWindowActivated(QMdiSubWindow *window)
         try {
             NotifyActiveForm(nullptr);
         } catch (...) {
+            // a failed strip leaves the bar for the next activation to redo
         }
         return;
     }

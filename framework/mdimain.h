@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/homepagehost.h"
+#include "framework/hostedwindowhost.h"
 #include "platform/com/dictionary.h"
 
 #include <QMainWindow>
@@ -24,7 +25,7 @@ namespace qv::framework {
 class frmSub;
 class StatusBarControl;
 
-class MDIMain : public QMainWindow
+class MDIMain : public QMainWindow, public HostedWindowHost
 {
     Q_OBJECT
     Q_PROPERTY(QObject *Bar READ barObject)
@@ -45,7 +46,7 @@ public:
     QMdiArea *mdiArea() const { return m_mdiArea; }
     HomePage *homePage() const { return m_homePage; }
     // The active child window (a hosted window or the home page), or null.
-    QMdiSubWindow *ActiveForm() const;
+    QMdiSubWindow *ActiveForm() const override;
     frmSub *activeHostedWindow() const;
 
     // Status bar.
@@ -53,19 +54,21 @@ public:
     Q_INVOKABLE void SetModuleAndPeriod(const QString &sModule, const QString &sPeriod, qint32 nMask);
     Q_INVOKABLE void setPeriodString(const QString &sMsg);
     Q_INVOKABLE QString periodString() const;
-    Q_INVOKABLE void SetStatusString(const QString &strMsg);
+    Q_INVOKABLE void SetStatusString(const QString &strMsg) override;
     Q_INVOKABLE QString GetStatusString() const;
     Q_INVOKABLE void RefreshSystem();
     Q_INVOKABLE void RefreshEnvironment(bool bReLogin);
 
     // Commands.
     Q_INVOKABLE void ShowHelp();
-    Q_INVOKABLE void TipHelp();
+    Q_INVOKABLE void TipHelp() override;
     void Bar_Click(platform::Tool *tool);
 
     // Toolbar merging.
-    void NotifyActiveForm(frmSub *frm);
-    void SetToolBar(QObject *tb);
+    void NotifyActiveForm(frmSub *frm) override;
+    void SetToolBar(QObject *tb) override;
+    bool processMenuKeyDown(int &keyCode, int &shift) override;
+    void processMenuKeyUp(int &keyCode, int &shift) override;
 
     // Frame handlers.
     void MDIForm_QueryUnload(bool &cancel, int unloadMode);

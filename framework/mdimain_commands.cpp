@@ -155,16 +155,16 @@ void MDIMain::Bar_Click(Tool *tool)
 
 void MDIMain::LaunchFavourite(const QString &parameterText, qint32 innerId)
 {
-    // A launch text without its six fields launches nothing and is not counted as a click.
-    const QStringList fields = parameterText.split(QLatin1Char(';'));
-    if (fields.size() < 6)
-        raiseError(err::InvalidCall, QStringLiteral("QvMain.MDIMain"), QStringLiteral("收藏夹参数不完整"));
     {
         ComPtr connection = CreateObjectEx(QStringLiteral("QAVConnection.AppConnection"), true);
         dispatch::call(connection.get(), QStringLiteral("Execute3"),
                        {QStringLiteral("update t_UserMenuStore set FClickCount = FClickCount+1 where FInnerID=")
                         + QString::number(innerId)});
     }
+    // A launch text without its six fields launches nothing; the click above stays counted.
+    const QStringList fields = parameterText.split(QLatin1Char(';'));
+    if (fields.size() < 6)
+        raiseError(err::InvalidCall, QStringLiteral("QvMain.MDIMain"), QStringLiteral("收藏夹参数不完整"));
     DictionaryPtr dict = newDictionary();
     dict->setItem(QStringLiteral("FUNCID"), fields.at(0));
     dict->setItem(QStringLiteral("FClassName"), fields.at(1));
@@ -306,6 +306,7 @@ void MDIMain::RefreshWindowMenu(Band *band)
         try {
             hosted->thisForm()->FireBandEvent(band);
         } catch (...) {
+            // the band event is the control's; its failure is not the frame's
         }
     }
     if (band->name() == QLatin1String("mnuWindow"))

@@ -10,6 +10,7 @@
 #include "platform/com/comerror.h"
 #include "platform/com/dispatch.h"
 #include "platform/ui/commandbar.h"
+#include "platform/ui/updatespause.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -20,21 +21,6 @@ namespace qv::framework {
 using namespace qv::platform;
 
 namespace {
-
-// Holds the frame's drawing off for the length of a merge, and gives it back on failure too.
-class UpdateLock
-{
-public:
-    explicit UpdateLock(QWidget *window) : m_window(window), m_wasEnabled(window->updatesEnabled())
-    {
-        m_window->setUpdatesEnabled(false);
-    }
-    ~UpdateLock() { m_window->setUpdatesEnabled(m_wasEnabled); }
-
-private:
-    QWidget *m_window;
-    bool m_wasEnabled;
-};
 
 // Where a tool goes into the frame's band: after the leading tools coded 3 or 1 for a tool coded 3,
 // else before the trailing tools coded 4 or 2.
@@ -94,7 +80,8 @@ void MDIMain::NotifyActiveForm(frmSub *frm)
 
 void MDIMain::SetToolBar(QObject *tb)
 {
-    UpdateLock lock(this);
+    // The frame draws nothing while its bar is stripped and merged (given back on failure too).
+    UpdatesPause lock(this);
     // Strip back to the bar as designed.
     for (int b = m_bar->bandCount() - 1; b >= 0; --b) {
         Band *band = m_bar->band(b);
@@ -138,6 +125,7 @@ void MDIMain::SetToolBar(QObject *tb)
     }
     ApplyStoredCaptionMode();
     m_bar->RecalcLayout();
+    lock.release(); // the merged bar redraws at once
 }
 
 void MDIMain::ApplyStoredCaptionMode()
@@ -148,6 +136,7 @@ void MDIMain::ApplyStoredCaptionMode()
                 try {
                     SetToolbarCaptionMode(hosted->thisForm()->toolBar(), 2);
                 } catch (...) {
+                    // the caption mode is a preference: the merge stands without it
                 }
             }
             return;

@@ -114,6 +114,7 @@ void PublishSessionDict(Dictionary *dict) noexcept
     try {
         addProperty(store.get(), QStringLiteral("QAVLogin"), loginHelperVariant());
     } catch (...) {
+        // a store that cannot hold objects only loses the login service
     }
     put(QStringLiteral("AcctType"), QStringLiteral("AcctType"), QString());
     put(QStringLiteral("Setuptype"), QStringLiteral("SetupType"), QString());

@@ -24,6 +24,7 @@ namespace {
 
 BusyDialogTexts gBusyTexts;
 ProcessEnder gProcessEnder;
+std::function<void()> gConsoleEnder;
 bool gConsoleStarting = false;
 
 // The system's ANSI code page is 936 when the locale is simplified Chinese.
@@ -55,6 +56,20 @@ struct StartingGuard
 
 } // namespace
 
+void setConsoleEnder(std::function<void()> ender)
+{
+    gConsoleEnder = std::move(ender);
+}
+
+void endConsole()
+{
+    if (gConsoleEnder) {
+        gConsoleEnder();
+        return;
+    }
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
 void setProcessEnder(ProcessEnder ender)
 {
     gProcessEnder = std::move(ender);
@@ -82,19 +97,20 @@ const BusyDialogTexts &busyDialogTexts()
     return gBusyTexts;
 }
 
-void Main()
+bool Main()
 {
     try {
         if (!CheckPrevInstance())
-            return;
+            return false;
         if (isEmbeddingStart(commandLine()))
-            return;
+            return true;
         StartConsole(nullptr);
     } catch (const ComError &e) {
         ShowWarning(e.description());
     } catch (const std::exception &e) {
         ShowWarning(QString::fromLocal8Bit(e.what()));
     }
+    return gConsoleStarted;
 }
 
 bool CheckPrevInstance()
@@ -195,8 +211,8 @@ void ActivateWindow(QWidget *window)
         popup = nullptr;
     window->raise();
     window->activateWindow();
-    if (window->isMinimized())
-        window->showNormal();
+    if (window->isMinimized()) // back to the state it had before (maximised stays maximised)
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     if (popup && popup != window)
         popup->raise();
     QWidget *front = popup ? popup : window;

@@ -16,8 +16,9 @@ namespace qv::framework {
 
 inline const QString kMainWindowTitle = QStringLiteral("宁伽QAV锐阁版曜岚报表 - [主界面]");
 
-// Runs at process start; returns when the toolkit's loop may take over.
-void Main();
+// Runs at process start. True when the toolkit's loop takes over (the console runs, or an automation
+// start waits for a client); False when the instance check ended this start, whatever its command line.
+bool Main();
 // True when this is the only instance. False when another instance was brought to the front.
 // Ends the process when another instance runs whose main window cannot be found.
 bool CheckPrevInstance();
@@ -47,6 +48,12 @@ struct BusyDialogTexts
     int timeoutB = 0;
 };
 const BusyDialogTexts &busyDialogTexts();
+
+// Ends the console: the toolkit's loop stops once control returns to it, and the process with it
+// (a refresh of the environment that failed and unloaded the main window). Tests replace it to
+// observe the request.
+void endConsole();
+void setConsoleEnder(std::function<void()> ender);
 
 // Ends the process at once (start-up refusals). Tests replace it to observe the request.
 using ProcessEnder = std::function<void(int code)>;

@@ -14,6 +14,7 @@ constexpr int InvalidCall = 5;         // invalid procedure call or argument
 constexpr int TypeMismatch = 13;
 constexpr int CannotCreate = 429;      // component cannot be created
 constexpr int NoSuchMember = 438;      // object does not support the property or method
+constexpr int ArgNotOptional = 449;    // a parameter without a default was left out
 constexpr int WrongArgCount = 450;     // wrong number of arguments
 constexpr int Overflow = 6;
 constexpr int FileNotFound = 53;

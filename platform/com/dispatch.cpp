@@ -6,6 +6,8 @@
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace qv::platform::dispatch {
@@ -57,12 +59,12 @@ int findProperty(const QMetaObject *meta, const QString &name)
     return -1;
 }
 
-// Best method of the name for the argument count: an exact count first, else the shortest longer one.
-int findMethod(const QMetaObject *meta, const QString &name, int argCount, bool *anyOfName)
+// The method of the name for exactly the argument count (a parameter declared with a default has a
+// method of its own without it). -1 when none; `longerOfName` tells whether the name takes more.
+int findMethod(const QMetaObject *meta, const QString &name, int argCount, bool *anyOfName, bool *longerOfName)
 {
-    int best = -1;
-    int bestCount = INT_MAX;
     *anyOfName = false;
+    *longerOfName = false;
     for (int i = 0; i < meta->methodCount(); ++i) {
         const QMetaMethod m = meta->method(i);
         if (m.access() != QMetaMethod::Public)
@@ -75,12 +77,52 @@ int findMethod(const QMetaObject *meta, const QString &name, int argCount, bool 
         const int n = m.parameterCount();
         if (n == argCount)
             return i;
-        if (n > argCount && n < bestCount) {
-            best = i;
-            bestCount = n;
-        }
+        if (n > argCount)
+            *longerOfName = true;
     }
-    return best;
+    return -1;
+}
+
+// The values an integer parameter takes; false for a target that is no integer.
+bool integerRange(QMetaType target, double &low, double &high)
+{
+    switch (target.id()) {
+    case QMetaType::Short:
+        low = std::numeric_limits<qint16>::min(), high = std::numeric_limits<qint16>::max();
+        return true;
+    case QMetaType::UShort:
+        low = 0, high = std::numeric_limits<quint16>::max();
+        return true;
+    case QMetaType::Int:
+    case QMetaType::Long:
+        low = std::numeric_limits<qint32>::min(), high = std::numeric_limits<qint32>::max();
+        return true;
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+        low = 0, high = std::numeric_limits<quint32>::max();
+        return true;
+    case QMetaType::LongLong:
+        low = -9223372036854775808.0, high = std::nextafter(9223372036854775808.0, 0.0);
+        return true;
+    case QMetaType::ULongLong:
+        low = 0, high = std::nextafter(18446744073709551616.0, 0.0);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isNumber(QMetaType type)
+{
+    switch (type.id()) {
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Char: case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -133,6 +175,15 @@ QVariant convertArgument(const QVariant &value, QMetaType target)
             raiseTypeMismatch(QStringLiteral("%1 -> %2").arg(value.toString(), QString::fromLatin1(target.name())));
         converted = number;
     }
+    // A number that does not fit an integer parameter is an overflow, never narrowed.
+    double low = 0;
+    double high = 0;
+    if (integerRange(target, low, high) && isNumber(converted.metaType())) {
+        const double number = std::round(converted.toDouble());
+        if (!(number >= low && number <= high))
+            raiseError(err::Overflow, kSource, QStringLiteral("溢出 (%1 -> %2)")
+                                                   .arg(converted.toString(), QString::fromLatin1(target.name())));
+    }
     if (!converted.convert(target))
         raiseTypeMismatch(QStringLiteral("%1 -> %2").arg(QString::fromLatin1(value.metaType().name()),
                                                           QString::fromLatin1(target.name())));
@@ -144,10 +195,13 @@ QVariant callByRef(QObject *object, const QString &member, QVariantList &args)
     checkObject(object, member);
     const QMetaObject *meta = object->metaObject();
     bool anyOfName = false;
-    const int index = findMethod(meta, member, int(args.size()), &anyOfName);
+    bool longerOfName = false;
+    const int index = findMethod(meta, member, int(args.size()), &anyOfName, &longerOfName);
     if (index < 0) {
         if (!anyOfName && args.isEmpty() && findProperty(meta, member) >= 0)
             return get(object, member);
+        if (longerOfName)
+            raiseError(err::ArgNotOptional, kSource, QStringLiteral("参数不可选 (%1)").arg(member));
         if (anyOfName)
             raiseError(err::WrongArgCount, kSource, QStringLiteral("参数个数错误 (%1)").arg(member));
         raiseNoMember(member);
@@ -212,8 +266,9 @@ QVariant get(QObject *object, const QString &property)
     const int index = findProperty(meta, property);
     if (index < 0) {
         bool anyOfName = false;
-        if (findMethod(meta, property, 0, &anyOfName) >= 0)
-            return call(object, property);
+        bool longerOfName = false;
+        if (findMethod(meta, property, 0, &anyOfName, &longerOfName) >= 0 || longerOfName)
+            return call(object, property); // a method with parameters to give raises there
         const QVariant dynamic = object->property(property.toLatin1().constData());
         if (dynamic.isValid())
             return dynamic;
@@ -243,7 +298,8 @@ bool hasMember(QObject *object, const QString &member)
         return false;
     const QMetaObject *meta = object->metaObject();
     bool anyOfName = false;
-    findMethod(meta, member, 0, &anyOfName);
+    bool longerOfName = false;
+    findMethod(meta, member, 0, &anyOfName, &longerOfName);
     return anyOfName || findProperty(meta, member) >= 0;
 }
 

@@ -344,6 +344,16 @@ RecordsetPtr Connection::execute(const QString &batch)
 
 RecordsetPtr Connection::execute(const QString &statement, const QVariantList &parameters)
 {
+    auto table = runWithParameters(statement, parameters);
+    RecordsetPtr rs(new Recordset, [](Recordset *r) { r->deleteLater(); });
+    rs->attach(std::move(table), statement, this);
+    rs->m_parameters = parameters;
+    return rs;
+}
+
+std::shared_ptr<Internal::RecordTable> Connection::runWithParameters(const QString &statement,
+                                                                     const QVariantList &parameters)
+{
     requireSession();
     const QStringList statements = Internal::splitBatch(statement);
     if (statements.size() != 1) {
@@ -357,9 +367,7 @@ RecordsetPtr Connection::execute(const QString &statement, const QVariantList &p
     } catch (const std::bad_alloc &) {
         raiseError(kOutOfMemory, errorSource(), QStringLiteral("内存不足，无法读取查询结果"));
     }
-    RecordsetPtr rs(new Recordset, [](Recordset *r) { r->deleteLater(); });
-    rs->attach(std::move(table), statement, this);
-    return rs;
+    return table;
 }
 
 QObject *Connection::Execute(const QString &commandText)

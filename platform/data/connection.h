@@ -93,6 +93,7 @@ private:
     // The error of a failed statement; on a server, also notes whether the session was lost.
     ComError statementError(const QSqlError &error, const QString &statement);
     std::shared_ptr<Internal::RecordTable> runBatch(const QString &batch);
+    std::shared_ptr<Internal::RecordTable> runWithParameters(const QString &statement, const QVariantList &parameters);
     std::shared_ptr<Internal::RecordTable> runStatement(const QString &statement, const QVariantList &parameters,
                                                         bool bind, QString *createdTempTable);
     void openSqlite(const QString &name);

@@ -125,12 +125,6 @@ bool toNumber(const QString &text, double *out)
     return ok;
 }
 
-template <typename T>
-int threeWay(T a, T b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
 bool isIntegerType(int id)
 {
     return isNumberType(id) && id != QMetaType::Double && id != QMetaType::Float && id != QMetaType::ULongLong;

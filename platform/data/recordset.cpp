@@ -48,6 +48,7 @@ void Recordset::attach(std::shared_ptr<Internal::RecordTable> table, const QStri
 {
     m_table = std::move(table);
     m_source = source;
+    m_parameters.reset();
     m_connection = connection;
     m_filter.clear();
     m_sort.clear();
@@ -75,10 +76,12 @@ void Recordset::requery()
         raiseError(dataerr::ObjectClosed, datasource::Recordset, QStringLiteral("记录集没有可用的连接，无法重新查询"));
     const QString filter = m_filter;
     const QString sort = m_sort;
-    auto table = connection->runBatch(m_source);
+    const std::optional<QVariantList> parameters = m_parameters;
+    auto table = parameters ? connection->runWithParameters(m_source, *parameters) : connection->runBatch(m_source);
     const QString source = m_source;
     close();
     attach(std::move(table), source, connection);
+    m_parameters = parameters;
     if (!m_table)
         return;
     // The old filter and sort apply to the new rows; one that no longer fits is dropped and reported.
@@ -117,6 +120,7 @@ void Recordset::setSource(const QString &source)
     if (isOpen())
         raiseError(dataerr::ObjectOpen, datasource::Recordset, QStringLiteral("记录集已打开，不能改变 Source"));
     m_source = source;
+    m_parameters.reset();
 }
 
 Connection *Recordset::activeConnection() const

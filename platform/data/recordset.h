@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The C library's EOF macro would turn the ADO property name into "(-1)" for moc.
@@ -60,7 +61,8 @@ public:
     // Runs a batch on the connection and holds the rows of its last statement that returns rows;
     // stays closed when none does (Source and the connection are kept for Requery).
     void open(const QString &source, Connection *connection);
-    // Runs Source again on the same connection; the filter and the sort apply to the new rows.
+    // Runs Source again on the same connection, with the values bound when it opened; the filter and
+    // the sort apply to the new rows.
     void requery();
     void close();
 
@@ -136,6 +138,7 @@ private:
     QString m_filter;
     QString m_sort;
     QString m_source;
+    std::optional<QVariantList> m_parameters; // the values bound to Source's placeholders, if any
     QPointer<Connection> m_connection;
 };
 

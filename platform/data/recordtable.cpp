@@ -4,65 +4,16 @@
 #include "platform/data/dataerror.h"
 
 #include <QDateTime>
+#include <QStringDecoder>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <atomic>
 #include <climits>
-
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 namespace qv::platform::Internal {
 
 namespace {
-
-// UTF-8 to UTF-16; a malformed byte becomes U+FFFD. Returns the number of UTF-16 units written,
-// never more than n.
-qsizetype decodeUtf8(const unsigned char *p, qsizetype n, char16_t *out)
-{
-    auto continuation = [p](qsizetype i) { return (p[i] & 0xC0u) == 0x80u; };
-    char16_t *start = out;
-    qsizetype i = 0;
-    while (i < n) {
-        const unsigned c = p[i];
-        if (c < 0x80u) {
-            *out++ = char16_t(c);
-            ++i;
-        } else if (c >= 0xC2u && c < 0xE0u && i + 1 < n && continuation(i + 1)) {
-            *out++ = char16_t(((c & 0x1Fu) << 6) | (p[i + 1] & 0x3Fu));
-            i += 2;
-        } else if (c >= 0xE0u && c < 0xF0u && i + 2 < n && continuation(i + 1) && continuation(i + 2)) {
-            const unsigned cp = ((c & 0x0Fu) << 12) | ((p[i + 1] & 0x3Fu) << 6) | (p[i + 2] & 0x3Fu);
-            if (cp < 0x800u || (cp >= 0xD800u && cp < 0xE000u)) {
-                *out++ = char16_t(0xFFFD);
-                ++i;
-            } else {
-                *out++ = char16_t(cp);
-                i += 3;
-            }
-        } else if (c >= 0xF0u && c < 0xF5u && i + 3 < n && continuation(i + 1) && continuation(i + 2)
-                   && continuation(i + 3)) {
-            const unsigned cp = ((c & 0x07u) << 18) | ((p[i + 1] & 0x3Fu) << 12) | ((p[i + 2] & 0x3Fu) << 6)
-                | (p[i + 3] & 0x3Fu);
-            if (cp < 0x10000u || cp > 0x10FFFFu) {
-                *out++ = char16_t(0xFFFD);
-                ++i;
-            } else {
-                *out++ = char16_t(0xD800u + ((cp - 0x10000u) >> 10));
-                *out++ = char16_t(0xDC00u + ((cp - 0x10000u) & 0x3FFu));
-                i += 4;
-            }
-        } else {
-            *out++ = char16_t(0xFFFD);
-            ++i;
-        }
-    }
-    return out - start;
-}
 
 bool fitsLatin1(const char16_t *p, qsizetype n)
 {
@@ -72,161 +23,23 @@ bool fitsLatin1(const char16_t *p, qsizetype n)
     return any < 0x100;
 }
 
-template <typename T>
-int threeWay(T a, T b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
 bool isDateType(int id)
 {
     return id == QMetaType::QDate || id == QMetaType::QDateTime || id == QMetaType::QTime;
 }
 
+// A date alone is at midnight; a time of day alone is on day zero (30 December 1899), as the
+// suite keeps dates, so times sort among themselves and before every date.
 QDateTime toDateTime(const QVariant &v)
 {
     if (v.typeId() == QMetaType::QDate)
         return v.toDate().startOfDay();
+    if (v.typeId() == QMetaType::QTime)
+        return QDateTime(QDate(1899, 12, 30), v.toTime());
     return v.toDateTime();
 }
 
 } // namespace
-
-#ifdef Q_OS_LINUX
-// Large blocks (a column of many rows) are mapped on their own, 2 MB aligned and marked for huge
-// pages: filling them then takes one page fault per 2 MB instead of one per 4 KB, which is most of
-// the cost of reading a large result. They grow by moving their pages into a larger mapping (no
-// copy) and are trimmed to 4 KB pages when the column is complete, so no memory is wasted.
-namespace {
-constexpr size_t kHugePage = size_t(2) << 20;
-constexpr size_t kMapThreshold = size_t(4) << 20;
-
-size_t roundUp(size_t bytes, size_t unit)
-{
-    return (bytes + unit - 1) / unit * unit;
-}
-
-std::atomic<qint64> g_mappedBytes{0};
-
-size_t pageSize()
-{
-    static const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    return page;
-}
-
-// A fresh mapping of `bytes` (a multiple of 2 MB) on a 2 MB boundary.
-char *mapAligned(size_t bytes)
-{
-    void *raw = mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
-        throw std::bad_alloc();
-    char *start = static_cast<char *>(raw);
-    char *aligned = reinterpret_cast<char *>(roundUp(reinterpret_cast<uintptr_t>(start), kHugePage));
-    if (aligned > start)
-        munmap(start, size_t(aligned - start));
-    const size_t tail = size_t(start + bytes + kHugePage - (aligned + bytes));
-    if (tail)
-        munmap(aligned + bytes, tail);
-#ifdef MADV_HUGEPAGE
-    madvise(aligned, bytes, MADV_HUGEPAGE); // a hint: without huge pages the block works the same
-#endif
-    g_mappedBytes += qint64(bytes);
-    return aligned;
-}
-} // namespace
-
-void *resizeBlock(void *block, size_t usedBytes, size_t *capacityBytes, size_t wantedBytes)
-{
-    const bool mapped = *capacityBytes >= kMapThreshold;
-    if (wantedBytes == 0) {
-        freeBlock(block, *capacityBytes);
-        *capacityBytes = 0;
-        return nullptr;
-    }
-    if (wantedBytes < kMapThreshold) {
-        void *p;
-        if (mapped) {
-            p = std::malloc(wantedBytes);
-            if (!p)
-                throw std::bad_alloc();
-            std::memcpy(p, block, qMin(usedBytes, wantedBytes));
-            freeBlock(block, *capacityBytes);
-        } else {
-            p = std::realloc(block, wantedBytes);
-            if (!p)
-                throw std::bad_alloc();
-        }
-        *capacityBytes = wantedBytes;
-        return p;
-    }
-    if (mapped && wantedBytes <= *capacityBytes) {
-        // Shrinking: give back the whole 4 KB pages past the end.
-        const size_t keep = roundUp(wantedBytes, pageSize());
-        if (keep < *capacityBytes) {
-            munmap(static_cast<char *>(block) + keep, *capacityBytes - keep);
-            g_mappedBytes -= qint64(*capacityBytes - keep);
-            *capacityBytes = keep;
-        }
-        return block;
-    }
-    const size_t bytes = roundUp(wantedBytes, kHugePage);
-    char *fresh = mapAligned(bytes);
-    if (mapped) {
-        // Move the old pages to the start of the new mapping.
-        if (mremap(block, *capacityBytes, *capacityBytes, MREMAP_MAYMOVE | MREMAP_FIXED, fresh) == MAP_FAILED) {
-            freeBlock(fresh, bytes);
-            throw std::bad_alloc();
-        }
-        g_mappedBytes -= qint64(*capacityBytes); // now part of the new mapping
-    } else if (block) {
-        std::memcpy(fresh, block, usedBytes);
-        std::free(block);
-    }
-    *capacityBytes = bytes;
-    return fresh;
-}
-
-void freeBlock(void *block, size_t capacityBytes)
-{
-    if (!block)
-        return;
-    if (capacityBytes >= kMapThreshold) {
-        munmap(block, capacityBytes);
-        g_mappedBytes -= qint64(capacityBytes);
-    } else {
-        std::free(block);
-    }
-}
-
-qint64 mappedBlockBytes()
-{
-    return g_mappedBytes.load();
-}
-#else
-void *resizeBlock(void *block, size_t, size_t *capacityBytes, size_t wantedBytes)
-{
-    if (wantedBytes == 0) {
-        std::free(block);
-        *capacityBytes = 0;
-        return nullptr;
-    }
-    void *p = std::realloc(block, wantedBytes);
-    if (!p)
-        throw std::bad_alloc();
-    *capacityBytes = wantedBytes;
-    return p;
-}
-
-void freeBlock(void *block, size_t)
-{
-    std::free(block);
-}
-
-qint64 mappedBlockBytes()
-{
-    return 0;
-}
-#endif
 
 bool isNumberType(int id)
 {
@@ -483,8 +296,9 @@ void RecordColumn::appendUtf8(const char *text, qsizetype n)
     if (m_bytes.size() & 1)
         m_bytes.push_back(0);
     const qsizetype begin = m_bytes.size();
-    char16_t *out = reinterpret_cast<char16_t *>(m_bytes.extend(n * 2));
-    const qsizetype units = decodeUtf8(reinterpret_cast<const unsigned char *>(text), n, out);
+    auto *out = reinterpret_cast<QChar *>(m_bytes.extend(n * 2));
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const qsizetype units = utf8.appendToBuffer(out, QByteArrayView(text, n)) - out;
     m_bytes.truncate(begin + units * 2);
     if (m_bytes.size() > qsizetype(kOffsetMask))
         raiseError(err::Overflow, datasource::Recordset, QStringLiteral("记录集的文本字段“%1”超过 2 GB").arg(m_name));

@@ -239,7 +239,7 @@ std::shared_ptr<RecordTable> runSqliteStatement(const QSqlDatabase &database, co
 
     const int parameterCount = api.bind_parameter_count(stmt.get());
     const qsizetype given = parameters ? parameters->size() : 0;
-    if (parameters && given != parameterCount) {
+    if (given != parameterCount) {
         raiseError(dataerr::InvalidArgument, errorSource,
                    QStringLiteral("参数个数不符：语句需要 %1 个, 给出 %2 个 [%3]")
                        .arg(parameterCount).arg(given).arg(statementStart(shownStatement)));

@@ -48,7 +48,7 @@ void Band::setName(const QString &name)
 {
     if (m_name == name)
         return;
-    if (CommandBar *b = bar(); b && b->pool() != this && b->band(name))
+    if (CommandBar *b = bar(); b && b->pool() != this && b->band(name) && b->band(name) != this)
         raiseError(err::InvalidCall, kSource, QStringLiteral("工具栏名已经存在: %1").arg(name));
     m_name = name;
     structureChanged();
@@ -158,7 +158,7 @@ Tool *Band::findTool(const QString &name) const
 int Band::indexOf(const QString &name) const
 {
     for (int i = 0; i < m_tools.size(); ++i) {
-        if (m_tools.at(i)->name() == name)
+        if (sameName(m_tools.at(i)->name(), name))
             return i;
     }
     return -1;

@@ -10,6 +10,12 @@
 
 namespace qv::platform {
 
+// Band and tool names are matched without regard to letter case, everywhere.
+inline bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 class CommandBar;
 class ToolList;
 
@@ -64,7 +70,7 @@ public:
     // Removes a tool and hands it over (belonging to nothing).
     Tool *takeTool(int index);
     Q_INVOKABLE void removeAll();
-    // The first tool of the name (letter case counts), null when none.
+    // The first tool of the name (letter case does not count), null when none.
     Q_INVOKABLE qv::platform::Tool *findTool(const QString &name) const;
     Q_INVOKABLE int indexOf(const QString &name) const;
     int indexOf(const Tool *tool) const;

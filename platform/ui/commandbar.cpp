@@ -262,7 +262,7 @@ Band *CommandBar::band(const QString &name) const
 int CommandBar::indexOfBand(const QString &name) const
 {
     for (int i = 0; i < m_bands.size(); ++i) {
-        if (m_bands.at(i)->name() == name)
+        if (sameName(m_bands.at(i)->name(), name))
             return i;
     }
     return -1;

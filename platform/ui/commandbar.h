@@ -63,7 +63,7 @@ public:
     QList<Band *> bands() const { return m_bands; }
     // ComError 9 outside 0..bandCount-1.
     Band *band(int index) const;
-    // Null when no band has the name (letter case counts).
+    // Null when no band has the name (letter case does not count).
     Band *band(const QString &name) const;
     Q_INVOKABLE qv::platform::Band *bandAt(int index) const { return band(index); }
     Q_INVOKABLE qv::platform::Band *findBand(const QString &name) const { return band(name); }

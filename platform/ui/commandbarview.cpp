@@ -2,6 +2,7 @@
 
 #include "platform/com/comerror.h"
 #include "platform/ui/commandbar.h"
+#include "platform/ui/updatespause.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -159,11 +160,9 @@ void CommandBarView::rebuild()
     prune(m_menus);
     prune(m_ownToolBars);
     if (m_window) {
-        const bool updates = m_window->updatesEnabled();
-        m_window->setUpdatesEnabled(false);
+        const UpdatesPause pause(m_window);
         rebuildMenuBar();
         rebuildWindowToolBars();
-        m_window->setUpdatesEnabled(updates);
     }
     QList<Band *> plain;
     for (Band *b : m_bar->bands()) {
@@ -171,10 +170,8 @@ void CommandBarView::rebuild()
             plain.append(b);
     }
     for (const QPointer<QToolBar> &tb : std::as_const(m_ownToolBars)) {
-        const bool updates = tb->updatesEnabled();
-        tb->setUpdatesEnabled(false);
+        const UpdatesPause pause(tb);
         fillToolBar(tb, plain);
-        tb->setUpdatesEnabled(updates);
     }
 }
 
@@ -490,7 +487,7 @@ void CommandBarView::openMenuOf(Tool *menuBarTool)
 QMenu *CommandBarView::menuOfBand(const QString &bandName) const
 {
     for (const QPointer<QAction> &a : m_menuBarActions) {
-        if (a && a->menu() && a->menu()->property(kBandProperty).toString() == bandName)
+        if (a && a->menu() && sameName(a->menu()->property(kBandProperty).toString(), bandName))
             return a->menu();
     }
     return nullptr;

@@ -20,9 +20,12 @@ constexpr int VkMenu = 18;   // Alt
 constexpr int VkEscape = 27;
 constexpr int VkInsert = 45;
 constexpr int VkDelete = 46;
+constexpr int VkA = 65;      // letter keys are their upper-case codes, A to Z
+constexpr int VkZ = 90;
 constexpr int VkAdd = 107;   // keypad plus
 constexpr int VkF1 = 112;
 constexpr int VkF10 = 121;
+constexpr int VkF11 = 122;
 constexpr int VkF12 = 123;
 
 struct KeyState

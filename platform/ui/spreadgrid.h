@@ -1,6 +1,6 @@
 // The console's data grid: cells addressed by 1-based column and row, with row 0 the column
-// headers and column 0 the row headers, sizes in twips (or, with UnitType 0, in characters and
-// points), and the look set property by property by name (selection, grid line and header
+// headers and column 0 the row headers, sizes in characters and points (or, with UnitType 2, in
+// twips, as the information board's grids measure), and the look set property by property by name (selection, grid line and header
 // colours, operation mode, user resizing). Colours are numbers r + g*256 + b*65536.
 // Cell properties (colours, cell type, alignment, hiding) apply to the cell at Col/Row, or to the
 // block Col..Col2 x Row..Row2 while BlockMode is on; -1 in Col or Row means every column or row.
@@ -19,7 +19,7 @@ class SpreadGrid : public QTableWidget
     Q_OBJECT
     Q_PROPERTY(int MaxRows READ maxRows WRITE setMaxRows)
     Q_PROPERTY(int MaxCols READ maxCols WRITE setMaxCols)
-    // 0 normal (widths in characters of the grid's font, heights in points), 2 twips (default).
+    // 0 normal (default: widths in characters of the grid's font, heights in points), 2 twips.
     Q_PROPERTY(int UnitType READ unitType WRITE setUnitType)
 
     // Look.
@@ -92,7 +92,7 @@ public:
     Q_INVOKABLE QVariant cellValue(int col, int row) const; // the value as written
     Q_INVOKABLE QString displayedText(int col, int row) const; // as shown (number cells formatted)
 
-    // Sizes in the grid's unit (twips unless UnitType says otherwise). Row 0 is the column
+    // Sizes in the grid's unit (normal unless UnitType says twips). Row 0 is the column
     // header's height, column 0 the row header's width; -1 sets every row or column.
     Q_INVOKABLE double RowHeight(int row) const;
     Q_INVOKABLE void RowHeight(int row, double height) { SetRowHeight(row, height); }
@@ -222,7 +222,7 @@ private:
     void applyStyle();
     void applyUserResize();
 
-    int m_unitType = UnitTwips;
+    int m_unitType = UnitNormal;
     bool m_allowColMove = false;
     int m_appearance = 1;
     int m_editEnterAction = 0;

@@ -3,6 +3,7 @@
 #include "platform/com/comerror.h"
 #include "platform/com/componentregistry.h"
 #include "platform/com/dispatch.h"
+#include "suite/common/loginprops.h"
 
 #include <QCoreApplication>
 
@@ -12,14 +13,7 @@ using namespace qv::platform;
 
 QString acctConnectionString(const QString &propsString, const QString &source)
 {
-    const qsizetype open = propsString.indexOf(QLatin1Char('{'));
-    const qsizetype close = propsString.indexOf(QLatin1Char('}'));
-    if (open < 0 || close < open)
-        raiseError(err::InvalidCall, source, QStringLiteral("登录信息中没有账套的连接字符串"));
-    const QString text = propsString.mid(open + 1, close - open - 1);
-    if (text.trimmed().isEmpty())
-        raiseError(err::InvalidCall, source, QStringLiteral("登录信息中的账套连接字符串为空"));
-    return text;
+    return connectionStringInBraces(propsString, source);
 }
 
 QString propsValue(const QString &propsString, const QString &key)

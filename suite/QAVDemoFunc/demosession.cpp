@@ -4,6 +4,7 @@
 #include "platform/com/componentregistry.h"
 #include "platform/com/comptr.h"
 #include "platform/com/dispatch.h"
+#include "suite/common/loginprops.h"
 
 #include <QCoreApplication>
 
@@ -37,14 +38,7 @@ QObject *sessionMainService()
 
 QString accountConnectionString(const QString &propsString)
 {
-    const qsizetype open = propsString.indexOf(QLatin1Char('{'));
-    const qsizetype close = propsString.indexOf(QLatin1Char('}'));
-    if (open < 0 || close < open + 1)
-        raiseError(err::InvalidCall, QStringLiteral("QAVDemoFunc"), QStringLiteral("登录信息中没有账套的连接"));
-    const QString text = propsString.mid(open + 1, close - open - 1).trimmed();
-    if (text.isEmpty())
-        raiseError(err::InvalidCall, QStringLiteral("QAVDemoFunc"), QStringLiteral("登录信息中没有账套的连接"));
-    return text;
+    return connectionStringInBraces(propsString, QStringLiteral("QAVDemoFunc"));
 }
 
 } // namespace qv::suite::Internal

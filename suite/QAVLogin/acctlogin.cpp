@@ -72,6 +72,7 @@ AcctLogin logIn(int acctId, const QString &userName, const QString &password, co
             try {
                 verifyPassword(password, any->value(0).toString());
             } catch (const ComError &) {
+                // only spends the time of a check; the refusal follows either way
             }
         }
         refuse(source);

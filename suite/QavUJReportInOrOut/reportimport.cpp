@@ -4,6 +4,7 @@
 #include "platform/data/connection.h"
 #include "platform/ui/messagepresenter.h"
 #include "suite/QavUJReportInOrOut/reportdefinition.h"
+#include "suite/common/loginprops.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,17 +18,6 @@ namespace {
 
 const QString kSource = QStringLiteral("QavUJReportInOrOut.clsMain");
 const QString kTitle = QStringLiteral("宁伽提示");
-
-// The account set's connection string: the text between the first "{" and the first "}".
-QString connectionStringOf(const QString &props)
-{
-    const qsizetype open = props.indexOf(QLatin1Char('{'));
-    const qsizetype close = props.indexOf(QLatin1Char('}'));
-    const QString text = open >= 0 && close > open ? props.mid(open + 1, close - open - 1).trimmed() : QString();
-    if (text.isEmpty())
-        raiseError(err::InvalidCall, kSource, QStringLiteral("登录信息中没有账套的连接"));
-    return text;
-}
 
 // The value of a key of the property string after its braced connection string; keys ignore case.
 QString propValue(const QString &props, const QString &key)
@@ -65,7 +55,7 @@ QString pickFile(const QString &startDir)
 bool ReportImport::Import(const QString &props, const QString &appDir)
 {
     m_hasChanged = false;
-    const QString connectionString = connectionStringOf(props);
+    const QString connectionString = connectionStringInBraces(props, kSource);
     const qint32 userId = propValue(props, QStringLiteral("UserID")).toInt();
 
     const QString path = pickFile(QDir(appDir).exists() && !appDir.isEmpty() ? appDir : QDir::homePath());

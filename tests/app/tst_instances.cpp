@@ -98,6 +98,21 @@ private slots:
         QVERIFY(!activate()); // the waiting console has no main window
     }
 
+    // A second automation start finds the running console, brings it forward and ends: it would
+    // wait in vain for a client that can never reach it.
+    void secondAutomationStartEnds()
+    {
+        QProcess *first = startConsole({"-Embedding"});
+        QTRY_VERIFY_WITH_TIMEOUT(serviceRunning(), 15000);
+        const QDBusMessage reply = enter({{"AcctID", 1}, {"Username", "Administrator"}, {"Password", "yaolan-admin"}});
+        QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+        QTRY_VERIFY_WITH_TIMEOUT(activate(), 15000);
+        QProcess *second = startConsole({"-Embedding"});
+        QVERIFY(second->waitForFinished(15000));
+        QCOMPARE(second->exitCode(), 0);
+        QCOMPARE(first->state(), QProcess::Running);
+    }
+
     void clientStartsTheWaitingConsole()
     {
         QProcess *first = startConsole({"-embedding"});

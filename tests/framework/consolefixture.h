@@ -121,6 +121,7 @@ struct ControlScript
     QStringList shown;
     QVariantList showArgs;
     QString toolBarOnShow; // "" none, "menu" a bar with a View menu and a plain toolbar
+    std::function<void()> duringShow; // runs inside Show, before it answers
 };
 inline ControlScript &controlScript()
 {
@@ -149,12 +150,15 @@ public:
             tools->addTool("close", 5003)->setCaption("关闭");
             platform::dispatch::set(thisForm, "ToolBar", QVariant::fromValue<QObject *>(bar));
         }
+        if (controlScript().duringShow)
+            controlScript().duringShow();
         return controlScript().showAnswer;
     }
     Q_INVOKABLE void NotifyMessage(const QString &message) { events() << "Notify " + message; }
-    Q_INVOKABLE void NotifyMessage(const QString &message, QVariant &cancel, QVariant &)
+    Q_INVOKABLE void NotifyMessage(const QString &message, QVariant &cancel, QVariant &unloadMode)
     {
         events() << "Notify " + message;
+        events() << QStringLiteral("unload mode %1").arg(unloadMode.toInt());
         if (controlScript().cancelUnload)
             cancel = true;
     }

@@ -75,9 +75,21 @@ private slots:
         cache->Add("Sys_PeriodStringList", "cg", 42);
         QCOMPARE(cache->GetItem("Sys_PeriodStringList", "cg").toInt(), 42);
         QCOMPARE(NewCache(0)->GetItem("sys_periodstringlist", "CG").toInt(), 42); // shared register, any case
-        cache->Remove("Sys_PeriodStringList", "cg");
         QCOMPARE(gService.creations, 0);
         QVERIFY(gService.calls.isEmpty());
+    }
+
+    // An item stored in the service as an object and added again as a value is removed there too.
+    void removeReachesTheServiceAlsoForALocalItem()
+    {
+        auto cache = NewCache(0);
+        QObject object;
+        cache->Add("Cat", "k", QVariant::fromValue(&object));
+        cache->Add("Cat", "k", 7);
+        gService.calls.clear();
+        cache->Remove("Cat", "k");
+        QCOMPARE(gService.calls, QStringList{"Remove " + q("Cat") + " k"});
+        QCOMPARE(cache->GetItem("Cat", "k", 0).toInt(), 0);
     }
 
     void missingLocalItems()

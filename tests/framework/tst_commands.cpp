@@ -105,7 +105,7 @@ private slots:
         QTest::addColumn<int>("counted");
         QTest::newRow("other class") << "1;OtherThing.Class;cg;;x;False" << 1;
         QTest::newRow("other in capitals") << "1;OTHERS;cg;;x;False" << 1;
-        QTest::newRow("five fields are not counted") << "1;Fake.Function;cg;;x" << 0;
+        QTest::newRow("five fields: counted, not launched") << "1;Fake.Function;cg;;x" << 1;
     }
     void favouritesThatLaunchNothing()
     {
@@ -226,6 +226,14 @@ private slots:
         QCOMPARE(toolNames(main->Bar()->band("mnBillDetail")), QStringList{"Fav"});
         QCOMPARE(toolNames(main->Bar()->band("mnuSystem")),
                  (QStringList{"ChangeSystem", "RefreshA", "mnuDataTransfer", "KillTaskByUserID", "Quit"}));
+        // Names differing only in letter case are the same band and the same tool.
+        main->SetToolBar(childBar(main, "MNUSYSTEM", {{"Extra", 0}, {"quit", 0}}));
+        QCOMPARE(toolNames(main->Bar()->band("mnuSystem")),
+                 (QStringList{"ChangeSystem", "RefreshA", "mnuDataTransfer", "KillTaskByUserID", "Extra", "Quit"}));
+        QVERIFY(!main->Bar()->band("MNUSYSTEM") || main->Bar()->band("MNUSYSTEM") == main->Bar()->band("mnuSystem"));
+        main->SetToolBar(nullptr);
+        QCOMPARE(toolNames(main->Bar()->band("mnuSystem")),
+                 (QStringList{"ChangeSystem", "RefreshA", "mnuDataTransfer", "KillTaskByUserID", "Quit"}));
     }
 
     void childMenusAreMergedAndStrippedAgain()
@@ -285,12 +293,12 @@ private slots:
         setUrlOpener({});
     }
 
-    void viewFlagSurvivesARestart()
+    void viewFlagIsResetAtEveryLoad()
     {
         qv::test::ConsoleFixture console;
         gSysHelper().settings().saveSetting("WYN", "ToolBar", "ViewFlag", "0");
         console.showMain();
-        QCOMPARE(gSysHelper().settings().getSetting("WYN", "ToolBar", "ViewFlag").toString(), QStringLiteral("0"));
+        QCOMPARE(gSysHelper().settings().getSetting("WYN", "ToolBar", "ViewFlag").toString(), QStringLiteral("1"));
     }
 };
 

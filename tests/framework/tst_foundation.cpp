@@ -22,6 +22,8 @@ private slots:
         QTest::newRow("more digits than values") << "%12" << QStringList{"a"} << "a2";
         QTest::newRow("no value") << "%3 left" << QStringList{"a"} << "%3 left";
         QTest::newRow("percent alone") << "100%" << QStringList{"a"} << "100%";
+        QTest::newRow("full-width digits are text") << QStringLiteral("%１") << QStringList{"a"} << QStringLiteral("%１");
+        QTest::newRow("a long number is text") << "%4294967297" << QStringList{"a"} << "%4294967297";
     }
     void format()
     {

@@ -82,6 +82,16 @@ private slots:
         QCOMPARE(EncryptString(text), expected);
     }
 
+    // A character outside the basic plane leaves nothing behind for the next text.
+    void encryptStringKeepsNoState()
+    {
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+        const QString first = EncryptString(emoji.left(1));
+        QCOMPARE(EncryptString("abc"), QStringLiteral("323636333136"));
+        QCOMPARE(EncryptString(emoji.left(1)), first);
+        QCOMPARE(EncryptString(emoji + "abc"), EncryptString(emoji + "abc"));
+    }
+
     void workstationKey()
     {
         QCOMPARE(GetWorkstationKey(), QStringLiteral("PC-01"));
@@ -102,6 +112,7 @@ private slots:
         QTest::newRow("encoding beyond 32 bits") << "TBXParams=BLOCK;AlgID=1e300" << true << 0;
         QTest::newRow("encoding nan") << "TBXParams=BLOCK;AlgID=nan" << true << 0;
         QTest::newRow("encoding rounded") << "TBXParams=BLOCK;AlgID= 1.4 " << true << 1;
+        QTest::newRow("encoding past 32 bits") << "TBXParams=BLOCK;AlgID=4294967297" << true << 0;
         QTest::newRow("no block") << "AlgID=1" << false << 0;
         QTest::newRow("empty block") << "TBXParams=;AlgID=1" << false << 0;
         QTest::newRow("no encoding") << "TBXParams=BLOCK" << false << 0;
@@ -148,6 +159,7 @@ private slots:
         QTest::newRow("account not a number") << "Username=a;AcctID=x;" << true << 0;
         QTest::newRow("account beyond 32 bits") << "Username=a;AcctID=-3e9;" << true << 0;
         QTest::newRow("account infinite") << "Username=a;AcctID=inf;" << true << 0;
+        QTest::newRow("account past 32 bits") << "Username=a;AcctID=4294967297;" << true << 0;
     }
     void decodedListsThatDoNotLogIn()
     {

@@ -2,10 +2,13 @@
 #include "consolefixture.h"
 
 #include "framework/frmsub.h"
+#include "framework/hostedwindowhost.h"
 #include "framework/mainservice.h"
 #include "platform/com/dictionary.h"
 #include "platform/ui/keycodes.h"
 
+#include <QDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 
 using namespace qv::framework;
@@ -49,6 +52,29 @@ class NotAConsole : public QObject
     Q_OBJECT
 };
 
+// A host in place of the main window: records what the window asks of it; its menu key processing
+// fails when told to.
+class FakeHost : public HostedWindowHost
+{
+public:
+    QMdiSubWindow *active = nullptr;
+    bool failKeys = false;
+    QStringList calls;
+    QMdiSubWindow *ActiveForm() const override { return active; }
+    void SetStatusString(const QString &text) override { calls << "status " + text; }
+    void NotifyActiveForm(frmSub *) override { calls << "notify"; }
+    void SetToolBar(QObject *) override { calls << "toolbar"; }
+    void TipHelp() override { calls << "help"; }
+    bool processMenuKeyDown(int &keyCode, int &) override
+    {
+        calls << QStringLiteral("menu key %1").arg(keyCode);
+        if (failKeys)
+            raiseError(5, "FakeHost", "menu keys fail");
+        return false;
+    }
+    void processMenuKeyUp(int &, int &) override {}
+};
+
 frmSub *windowOf(QObject *control)
 {
     for (QObject *o = control; o; o = o->parent()) {
@@ -82,6 +108,19 @@ private slots:
         QCOMPARE(windowOf(first)->tag(), QStringLiteral("Fake.Control"));
     }
 
+    // Without the argument the control is shown as for no refresh.
+    void loadSubAppRefreshesOnlyWhenAsked()
+    {
+        qv::test::ConsoleFixture console;
+        console.showMain();
+        auto *window = new frmSub;
+        window->Form_Load();
+        QVERIFY(window->LoadSubApp("Fake.Control"));
+        QCOMPARE(qv::test::controlScript().showArgs.size(), 2);
+        QCOMPARE(qv::test::controlScript().showArgs.at(1), QVariant(false));
+        window->forceClose();
+    }
+
     void formIdsAreCaseSensitiveAndNonGlobalOpensAgain()
     {
         qv::test::ConsoleFixture console;
@@ -102,6 +141,7 @@ private slots:
         QTest::newRow("control missing") << "missing";
         QTest::newRow("Show answers False") << "show false";
         QTest::newRow("Show answers nothing") << "show empty";
+        QTest::newRow("Show answers no Boolean") << "show text";
         QTest::newRow("listener refuses the control") << "added false";
         QTest::newRow("listener refuses showing") << "shown false";
     }
@@ -119,6 +159,8 @@ private slots:
             qv::test::controlScript().showAnswer = false;
         if (case_ == "show empty")
             qv::test::controlScript().showAnswer = QVariant();
+        if (case_ == "show text")
+            qv::test::controlScript().showAnswer = QStringLiteral("abc");
         if (case_ == "added false" || case_ == "shown false") {
             oEvnt = &listener;
             listener.script.added = case_ != "added false";
@@ -129,7 +171,7 @@ private slots:
         QCOMPARE(main->mdiArea()->subWindowList().size(), 1);
         if (case_ == "added false")
             QVERIFY(!events().contains("Show"));
-        QCOMPARE(console.messages.count(), case_ == "missing" ? 1 : 0);
+        QCOMPARE(console.messages.count(), case_ == "missing" || case_ == "show text" ? 1 : 0); // errors are reported
         QCOMPARE(events().filter("log").first(), QStringLiteral("log K810008 1 科目"));
         QVERIFY(events().filter("log").size() == 1); // kind 3 only after a successful show
     }
@@ -276,6 +318,66 @@ private slots:
         dispatch::call(control->form(), "FireToolBarClick", {QVariant::fromValue<QObject *>(&upper)});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!window);
+    }
+
+    void unloadModes()
+    {
+        qv::test::ConsoleFixture console;
+        MDIMain *main = console.showMain();
+        const auto open = [] { return qobject_cast<qv::test::FakeControl *>(GetMainService()->ShowForm("cg", "Fake.Control")); };
+        events().clear();
+        QVERIFY(windowOf(open())->close()); // the close box
+        Tool closeTool("close", 1);
+        dispatch::call(open()->form(), "FireToolBarClick", {QVariant::fromValue<QObject *>(&closeTool)});
+        open();
+        main->RefreshEnvironment(false);
+        QCOMPARE(events().filter("unload mode"),
+                 (QStringList{"unload mode 0", "unload mode 1", "unload mode 1"}));
+    }
+
+    // A dialog that the control opened keeps its keys: keypad plus stays plus there.
+    void keysInADialogOfTheControl()
+    {
+        qv::test::ConsoleFixture console;
+        qv::test::FakeComponents voucher;
+        voucher.add("VoucherEditLib.VoucherEdit", [] { return new qv::test::FakeControl; });
+        MDIMain *main = console.showMain();
+        auto *editor = qobject_cast<QWidget *>(GetMainService()->ShowForm("gl", "VoucherEditLib.VoucherEdit", "V"));
+        QTRY_COMPARE(main->ActiveForm(), windowOf(editor));
+        QDialog dialog(editor);
+        auto *edit = new QLineEdit(&dialog);
+        dialog.show();
+        QTest::keyClick(edit, Qt::Key_Plus, Qt::KeypadModifier);
+        QCOMPARE(edit->text(), QStringLiteral("+"));
+    }
+
+    // Without a main window: help, status text and the menu keys go to the registered host; a key
+    // whose shortcut processing fails never reaches the control.
+    void keysGoToTheHost()
+    {
+        qv::test::ConfigScope config;
+        qv::test::FakeComponents fakes;
+        fakes.add("Fake.Control", [] { return new qv::test::FakeControl; });
+        fakes.add("QAVWYSBase.LogServer", [] { return new QObject; });
+        FakeHost host;
+        setHostedWindowHost(&host);
+        auto *window = new frmSub;
+        window->Form_Load();
+        QVERIFY(window->LoadSubApp("Fake.Control", "F"));
+        host.active = window;
+        window->show();
+        QWidget *control = window->subAppObject()->control();
+        events().clear();
+        QTest::keyClick(control, Qt::Key_F1);
+        QVERIFY(host.calls.contains("help"));
+        QTest::keyClick(control, Qt::Key_A);
+        host.failKeys = true;
+        QTest::keyClick(control, Qt::Key_B);
+        QCOMPARE(events().filter("key"), QStringList{QStringLiteral("key %1").arg(Qt::Key_A)});
+        QCOMPARE(host.calls.filter("menu key"), (QStringList{"menu key 65", "menu key 66"}));
+        window->forceClose();
+        QVERIFY(host.calls.contains("status "));
+        setHostedWindowHost(nullptr);
     }
 
     void keys()

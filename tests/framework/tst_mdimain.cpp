@@ -3,6 +3,7 @@
 #include "framework/installinfo.h"
 #include "framework/language.h"
 #include "framework/mainservice.h"
+#include "framework/startup.h"
 #include "framework/statusbarcontrol.h"
 #include "platform/ui/screenmetrics.h"
 
@@ -166,6 +167,23 @@ private slots:
         QVERIFY(main->width() >= minimum.width());
         QVERIFY(main->height() >= minimum.height());
         ScreenMetrics::resetCurrent();
+    }
+
+    // A refresh that fails unloads the main window and ends the console.
+    void failedRefreshEndsTheConsole()
+    {
+        qv::test::ConsoleFixture console;
+        QPointer<MDIMain> main = console.showMain();
+        QTRY_VERIFY(gHomePageReady);
+        int ended = 0;
+        setConsoleEnder([&] { ++ended; });
+        console.fakes.fail("QAVWYCGLView.GLData");
+        main->RefreshEnvironment(false);
+        setConsoleEnder({});
+        QCOMPARE(ended, 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!main);
+        QVERIFY(console.messages.last().text.contains("QAVWYCGLView.GLData"));
     }
 
     void reloginFromTheUserPanelCancelled()

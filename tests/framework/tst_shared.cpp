@@ -6,9 +6,11 @@
 #include "platform/data/connection.h"
 #include "platform/data/recordset.h"
 #include "platform/ui/busycursor.h"
+#include "platform/ui/screenmetrics.h"
 #include "platform/ui/spreadgrid.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -45,6 +47,35 @@ void writeProfile(const QString &path, int startYear, int startPeriod, int year,
 }
 
 } // namespace
+
+// The SQL service: answers with a record set of its own making, given away or kept as its child,
+// or with an object that is no record set.
+class SqlServiceFake : public QObject
+{
+    Q_OBJECT
+public:
+    SqlServiceFake(bool keepAsChild, bool answerOther = false) : m_child(keepAsChild), m_other(answerOther) {}
+    Q_INVOKABLE QObject *GetRsBySQL(const QString &, const QString &)
+    {
+        if (m_other)
+            return m_child ? new QObject(this) : this;
+        auto *rs = new Recordset(m_child ? this : nullptr);
+        rs->setRows({"F"}, {{7}});
+        return rs;
+    }
+
+private:
+    bool m_child;
+    bool m_other;
+};
+
+// A session store that knows no session.
+class EmptyStore : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE QVariant GetProperty(qint32, const QString &) { return QString(); }
+};
 
 class TestShared : public QObject
 {
@@ -161,6 +192,54 @@ private slots:
         QVERIFY(!IsArApInitialized());
     }
 
+    // The record set is the caller's only when the service gives it away; one the service keeps as
+    // its child lives with the service, which lives as long as the record set is held.
+    void openRsBySqlTakesOnlyWhatItIsGiven_data()
+    {
+        QTest::addColumn<bool>("child");
+        QTest::newRow("given") << false;
+        QTest::newRow("kept by the service") << true;
+    }
+    void openRsBySqlTakesOnlyWhatItIsGiven()
+    {
+        QFETCH(bool, child);
+        qv::test::ConfigScope config;
+        qv::test::FakeComponents fakes;
+        fakes.add("QAVPropsMgr.ShareProps", [] { return new EmptyStore; });
+        QPointer<QObject> service;
+        fakes.add("QAVMReport.ClsReport", [&] {
+            auto *s = new SqlServiceFake(child);
+            service = s;
+            return s;
+        });
+        QPointer<Recordset> kept;
+        {
+            RecordsetPtr rs = OpenRsBySQL("select 1");
+            QVERIFY(rs);
+            kept = rs.get();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(kept);
+            QCOMPARE(rs->value(0).toInt(), 7);
+            QCOMPARE(bool(service), child);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!kept);
+        QVERIFY(!service);
+    }
+
+    void openRsBySqlLeavesTheServicesOtherObjects()
+    {
+        qv::test::ConfigScope config;
+        qv::test::FakeComponents fakes;
+        fakes.add("QAVPropsMgr.ShareProps", [] { return new EmptyStore; });
+        fakes.add("QAVMReport.ClsReport", [] { return new SqlServiceFake(true, true); });
+        QVERIFY_THROWS_EXCEPTION(ComError, OpenRsBySQL("select 1"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fakes.add("QAVMReport.ClsReport", [] { return new SqlServiceFake(false, true); }); // the service itself
+        QVERIFY_THROWS_EXCEPTION(ComError, OpenRsBySQL("select 1"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // no double deletion
+    }
+
     void gridLook()
     {
         SpreadGrid grid;
@@ -173,6 +252,8 @@ private slots:
         QVERIFY(grid.GetText(0, 0, corner));
         QCOMPARE(corner.toString(), QStringLiteral("序号"));
         QCOMPARE(grid.RowHeight(0), 22.0);
+        // 22 points, not 22 twips (one pixel).
+        QCOMPARE(grid.horizontalHeader()->height(), qRound(22 * ScreenMetrics::current().dpiY() / 72));
     }
 
     void nzValue_data()
@@ -205,6 +286,23 @@ private slots:
         QCOMPARE(dict->item("FNull").toString(), QString());
         rs->moveNext();
         QVERIFY(!RecordToDictionary(rs.get()));
+    }
+
+    // Values become the texts the suite reads, not Qt's own forms.
+    void recordToDictionaryTexts()
+    {
+        RecordsetPtr rs = Recordset::fromRows(
+            {"FSum", "FFlag", "FNo", "FDate", "FAt", "FMidnight", "FBig"},
+            {{0.1 + 0.2, true, false, QDate(2024, 1, 5), QDateTime(QDate(2024, 1, 5), QTime(14, 5, 9, 120)),
+              QDateTime(QDate(2024, 1, 5), QTime(0, 0)), 12345678.5}});
+        DictionaryPtr dict = RecordToDictionary(rs.get());
+        QCOMPARE(dict->item("FSum").toString(), QStringLiteral("0.3"));
+        QCOMPARE(dict->item("FFlag").toString(), QStringLiteral("True"));
+        QCOMPARE(dict->item("FNo").toString(), QStringLiteral("False"));
+        QCOMPARE(dict->item("FDate").toString(), QStringLiteral("2024-01-05"));
+        QCOMPARE(dict->item("FAt").toString(), QStringLiteral("2024-01-05 14:05:09"));
+        QCOMPARE(dict->item("FMidnight").toString(), QStringLiteral("2024-01-05"));
+        QCOMPARE(dict->item("FBig").toString(), QStringLiteral("12345678.5"));
     }
 
     void closeConnection()

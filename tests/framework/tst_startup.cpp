@@ -232,6 +232,18 @@ private slots:
         ActivateWindow(nullptr); // nothing
     }
 
+    // A window minimised from maximised comes back maximised.
+    void activateRestoresTheStateBeforeMinimising()
+    {
+        QWidget window;
+        window.showMaximized();
+        window.showMinimized();
+        QTRY_VERIFY(window.isMinimized());
+        ActivateWindow(&window);
+        QTRY_VERIFY(!window.isMinimized());
+        QVERIFY(window.isMaximized());
+    }
+
     void enterOnARunningConsole()
     {
         DictionaryPtr dict = newDictionary();
@@ -250,6 +262,19 @@ private slots:
             QCOMPARE(e.source(), QStringLiteral("QVMain.QVMainService"));
             QCOMPARE(e.description(), QStringLiteral("无法进入账套不同的系统中!"));
         }
+        // The id is compared as a number, never rounded first.
+        for (const QVariant &other : {QVariant(1.4), QVariant("1.5"), QVariant(4294967297.0)}) {
+            dict->setItem("AcctID", other);
+            QVERIFY_THROWS_EXCEPTION(ComError, GetMainService()->EnterQVApp(dict.get()));
+        }
+        dict->setItem("AcctID", "1.0");
+        GetMainService()->EnterQVApp(dict.get());
+
+        // Each read of the cache gives a facade at level 0 that the service owns.
+        QObject *cache = qv::platform::dispatch::get(GetMainService(), "Cache").value<QObject *>();
+        QVERIFY(cache);
+        QCOMPARE(cache->parent(), GetMainService());
+        QCOMPARE(qv::platform::dispatch::get(cache, "CallLevel").toInt(), 0);
     }
 };
 

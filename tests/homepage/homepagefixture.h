@@ -128,7 +128,9 @@ public:
     int version() const { return m_version; }
     void setVersion(int v) { m_version = v; }
     bool hasChanged() const { return importScript().hasChanged; }
-    Q_INVOKABLE void Import(const QString &, const QString &dir)
+    // The program directory may be left out, as the real component allows (the main window's
+    // own import command passes only the login).
+    Q_INVOKABLE void Import(const QString &, const QString &dir = QString())
     {
         events() << QStringLiteral("Import version=%1 dir=%2").arg(m_version).arg(!dir.isEmpty());
     }

@@ -22,6 +22,8 @@ public:
         return upper ? s.toUpper() : s;
     }
     Q_INVOKABLE int twice(int n) const { return 2 * n; }
+    Q_INVOKABLE int small(qint16 n) const { return n; }
+    Q_INVOKABLE qint64 wide(qint64 n) const { return n; }
     Q_INVOKABLE bool isTrue(bool b) const { return b; }
     Q_INVOKABLE void cancel(QVariant &flag, int &mode) const
     {
@@ -58,6 +60,14 @@ private slots:
         QTest::newRow("empty") << QVariant() << 0;
         QTest::newRow("null") << QVariant(QMetaType::fromType<int>()) << 0;
     }
+    void numbersAtTheEdgesOfTheirRange()
+    {
+        Target t;
+        QCOMPARE(dispatch::call(&t, "small", {32767}).toInt(), 32767);
+        QCOMPARE(dispatch::call(&t, "small", {-32768.0}).toInt(), -32768);
+        QCOMPARE(dispatch::call(&t, "wide", {qint64(1) << 62}).toLongLong(), qint64(1) << 62);
+    }
+
     void convertsArguments()
     {
         QFETCH(QVariant, arg);
@@ -82,6 +92,13 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::newRow("no such member") << "Nope" << QVariantList{} << 438;
         QTest::newRow("too many arguments") << "twice" << QVariantList{1, 2} << 450;
+        QTest::newRow("argument not optional") << "twice" << QVariantList{} << 449;
+        QTest::newRow("16-bit overflow") << "small" << QVariantList{40000} << 6;
+        QTest::newRow("16-bit overflow from text") << "small" << QVariantList{"-40000"} << 6;
+        QTest::newRow("32-bit overflow") << "twice" << QVariantList{1e10} << 6;
+        QTest::newRow("32-bit overflow of a 64-bit value") << "twice" << QVariantList{qint64(1) << 40} << 6;
+        QTest::newRow("64-bit overflow") << "wide" << QVariantList{1e19} << 6;
+        QTest::newRow("not a number") << "twice" << QVariantList{qQNaN()} << 6;
         QTest::newRow("text for a number") << "twice" << QVariantList{"abc"} << 13;
         QTest::newRow("text for a boolean") << "isTrue" << QVariantList{"maybe"} << 13;
         QTest::newRow("number for an object") << "count" << QVariantList{5} << 13;

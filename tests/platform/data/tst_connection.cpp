@@ -6,6 +6,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/dataerror.h"
 #include "platform/data/sqlitereader.h"
+#include "expecterror.h"
 
 #include "tests/support/testdatabase.h"
 
@@ -15,6 +16,7 @@
 #include <QtTest>
 
 using namespace qv::platform;
+using qv::test::expectError;
 
 namespace {
 
@@ -32,17 +34,6 @@ void makeDatabase(const QString &path, const QStringList &statements)
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-}
-
-template <typename F>
-ComError expectError(F &&f)
-{
-    try {
-        f();
-    } catch (const ComError &e) {
-        return e;
-    }
-    return ComError(0, QString(), QStringLiteral("no error raised"));
 }
 
 // The item table the engine tests share, made through the connection itself.

@@ -8,6 +8,7 @@
 #include "platform/data/dataerror.h"
 #include "platform/data/recordset.h"
 #include "tests/support/testdatabase.h"
+#include "expecterror.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -19,19 +20,9 @@
 #include <memory>
 
 using namespace qv::platform;
+using qv::test::expectError;
 
 namespace {
-
-template <typename F>
-ComError expectError(F &&f)
-{
-    try {
-        f();
-    } catch (const ComError &e) {
-        return e;
-    }
-    return ComError(0, QString(), QStringLiteral("no error raised"));
-}
 
 QList<int> column(Recordset &rs, const QString &field = QStringLiteral("FID"))
 {
@@ -348,6 +339,32 @@ private slots:
         // A source that fails raises and leaves the record set as it was.
         QVERIFY(expectError([&] { rs->open(QStringLiteral("select * from Nowhere"), &m_conn); }).number() != 0);
         QCOMPARE(column(*rs), (QList<int>{6}));
+    }
+
+    // A record set opened with bound values runs with them again; a statement whose placeholders
+    // get no values is refused, never run with Nulls.
+    void requeryKeepsTheBoundValues()
+    {
+        RecordsetPtr rs = m_conn.execute(QStringLiteral("select FID from Lines where FQty > ? order by FID"), {5});
+        QCOMPARE(column(*rs), (QList<int>{1, 3, 5}));
+        m_conn.execute(QStringLiteral("insert into Lines values (7, 'new', 9, 0, null, null)"));
+        rs->requery();
+        QCOMPARE(column(*rs), (QList<int>{1, 3, 5, 7}));
+        m_conn.execute(QStringLiteral("delete from Lines where FID = 7"));
+        QVERIFY(expectError([&] { m_conn.execute(QStringLiteral("select FID from Lines where FQty > ?")); }).number() != 0);
+        rs->close();
+        rs->setSource(QStringLiteral("select FID from Lines where FID = ?"));
+        QVERIFY(expectError([&] { rs->open(rs->source(), &m_conn); }).number() != 0);
+    }
+
+    void sortsTimesOfDay()
+    {
+        RecordsetPtr rs = Recordset::fromRows({"FID", "FTime"}, {{1, QTime(14, 5)}, {2, QTime(8, 30)}, {3, QTime(23, 59, 59)},
+                                                                 {4, QTime(0, 0, 1)}});
+        rs->setSort(QStringLiteral("FTime"));
+        QCOMPARE(column(*rs), (QList<int>{4, 2, 1, 3}));
+        rs->setSort(QStringLiteral("FTime DESC"));
+        QCOMPARE(column(*rs), (QList<int>{3, 1, 2, 4}));
     }
 
     void closedRecordsetRaises()

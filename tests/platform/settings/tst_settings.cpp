@@ -3,6 +3,7 @@
 #include "platform/settings/privateprofile.h"
 #include "platform/settings/registry.h"
 #include "platform/settings/settingsstore.h"
+#include "expecterror.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 using namespace qv::platform;
+using qv::test::errorNumber;
 
 namespace {
 
@@ -37,16 +39,6 @@ QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-int errorNumberOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const ComError &e) {
-        return e.number();
-    }
-    return 0;
 }
 
 } // namespace
@@ -192,23 +184,24 @@ void TestSettings::unwritableSettingRaises()
                  qPrintable(e.description()));
     }
 
-    // A settings folder without write permission (permission bits do not stop root).
+    // A settings folder that cannot be written: a regular file in its place (which stops root too).
     setConfigRoot(m_root);
     saveSetting(QStringLiteral("WYN"), QStringLiteral("QAVLogin"), QStringLiteral("RegVoke"), QStringLiteral("1"));
-    if (::geteuid() == 0)
-        return;
-    QVERIFY(QFile::setPermissions(m_root + QStringLiteral("/settings"),
-                                  QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    QCOMPARE(errorNumberOf([] {
+    const QString folder = m_root + QStringLiteral("/settings");
+    QVERIFY(QDir().rename(folder, folder + QStringLiteral(".kept")));
+    writeFile(folder, "x");
+    QCOMPARE(errorNumber([] {
                  saveSetting(QStringLiteral("WYN"), QStringLiteral("QAVLogin"), QStringLiteral("RegVoke"),
                              QStringLiteral("2"));
              }),
              75);
-    QCOMPARE(errorNumberOf([] {
+    QCOMPARE(errorNumber([] {
                  saveSetting(QStringLiteral("WYN"), QStringLiteral("ToolBar"), QStringLiteral("ViewFlag"),
                              QStringLiteral("1"));
              }),
              75);
+    QVERIFY(QFile::remove(folder));
+    QVERIFY(QDir().rename(folder + QStringLiteral(".kept"), folder));
     // What could not be saved is not read back as if it had been.
     QCOMPARE(getSetting(QStringLiteral("WYN"), QStringLiteral("QAVLogin"), QStringLiteral("RegVoke")),
              QStringLiteral("1"));
@@ -235,8 +228,8 @@ void TestSettings::badSettingNameRaises()
     QFETCH(QString, app);
     QFETCH(QString, section);
     QFETCH(QString, key);
-    QCOMPARE(errorNumberOf([&] { saveSetting(app, section, key, QStringLiteral("v")); }), 5);
-    QCOMPARE(errorNumberOf([&] { getSetting(app, section, key); }), 5);
+    QCOMPARE(errorNumber([&] { saveSetting(app, section, key, QStringLiteral("v")); }), 5);
+    QCOMPARE(errorNumber([&] { getSetting(app, section, key); }), 5);
     QVERIFY(!QFileInfo::exists(m_dir->path() + QStringLiteral("/evil.ini")));
 }
 
@@ -348,8 +341,8 @@ void TestSettings::registryBadPathRaises()
 {
     QFETCH(QString, path);
     QString text;
-    QCOMPARE(errorNumberOf([&] { readValue(path, QStringLiteral("v"), &text); }), 5);
-    QCOMPARE(errorNumberOf([&] { writeValue(path, QStringLiteral("v"), QStringLiteral("t")); }), 5);
+    QCOMPARE(errorNumber([&] { readValue(path, QStringLiteral("v"), &text); }), 5);
+    QCOMPARE(errorNumber([&] { writeValue(path, QStringLiteral("v"), QStringLiteral("t")); }), 5);
     QVERIFY(!QFileInfo::exists(m_root + QStringLiteral("/registry")));
 }
 
@@ -357,7 +350,7 @@ void TestSettings::registryUnwritableRaises()
 {
     writeFile(m_dir->path() + QStringLiteral("/plainfile"), "x");
     setConfigRoot(m_dir->path() + QStringLiteral("/plainfile/config"));
-    QCOMPARE(errorNumberOf([] {
+    QCOMPARE(errorNumber([] {
                  writeValue(QStringLiteral("HKLM\\SOFTWARE\\Quorvel\\WYN\\QVESC"), QStringLiteral("Setup"),
                             QStringLiteral("0"));
              }),
@@ -375,8 +368,8 @@ void TestSettings::damagedHiveIsReportedNotOverwritten()
     writeFile(file, damaged);
 
     QString text;
-    QCOMPARE(errorNumberOf([&] { readValue(QStringLiteral("HKCU\\A"), QStringLiteral("v"), &text); }), 75);
-    QCOMPARE(errorNumberOf([] { writeValue(QStringLiteral("HKCU\\B"), QStringLiteral("v"), QStringLiteral("2")); }),
+    QCOMPARE(errorNumber([&] { readValue(QStringLiteral("HKCU\\A"), QStringLiteral("v"), &text); }), 75);
+    QCOMPARE(errorNumber([] { writeValue(QStringLiteral("HKCU\\B"), QStringLiteral("v"), QStringLiteral("2")); }),
              75);
     QCOMPARE(readFile(file), damaged);
 }

@@ -84,13 +84,17 @@ private slots:
         QCOMPARE(bar.band(QStringLiteral("mnuHelp"))->tool(0)->band(), bar.band(QStringLiteral("mnuHelp")));
     }
 
-    void namesMatchExactly()
+    // Band and tool names match without regard to letter case, as the frame's own index does.
+    void namesMatchIgnoringCase()
     {
         CommandBar bar;
         bar.loadLayout(fixture());
-        QVERIFY(!bar.band(QStringLiteral("menu")));
-        QVERIFY(!bar.band(QStringLiteral("mnuSystem"))->findTool(QStringLiteral("quit")));
-        QCOMPARE(bar.band(QStringLiteral("mnuSystem"))->indexOf(QStringLiteral("Quit")), 4);
+        QCOMPARE(bar.band(QStringLiteral("menu")), bar.band(QStringLiteral("Menu")));
+        QVERIFY(bar.band(QStringLiteral("menu")));
+        QCOMPARE(bar.band(QStringLiteral("mnuSystem"))->findTool(QStringLiteral("quit"))->name(), QStringLiteral("Quit"));
+        QCOMPARE(bar.band(QStringLiteral("MNUSYSTEM"))->indexOf(QStringLiteral("QUIT")), 4);
+        QVERIFY_THROWS_EXCEPTION(ComError, bar.addBand(QStringLiteral("MENU")));
+        bar.band(QStringLiteral("mnuSystem"))->setName(QStringLiteral("MnuSystem")); // its own name in other case
     }
 
     void insertsAndRemovesByIndex()

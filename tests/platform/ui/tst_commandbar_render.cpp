@@ -299,6 +299,25 @@ private slots:
         QVERIFY(!bar.window());
     }
 
+    // A rebuild while the window around the toolbar draws nothing (the frame merging menus) leaves
+    // the toolbar drawing again once the window does.
+    void childToolBarDrawsAgainAfterARebuildUnderALockedWindow()
+    {
+        CommandBar bar;
+        bar.addBand(QStringLiteral("Tools"))->addTool(QStringLiteral("Save"), 1)->setCaption(QStringLiteral("保存"));
+        QWidget frame;
+        QWidget child(&frame);
+        QToolBar *tb = bar.createToolBarWidget(&child);
+        frame.setUpdatesEnabled(false);
+        bar.RecalcLayout();
+        frame.setUpdatesEnabled(true);
+        QVERIFY(tb->updatesEnabled());
+        // A toolbar its owner stopped keeps that state.
+        tb->setUpdatesEnabled(false);
+        bar.RecalcLayout();
+        QVERIFY(!tb->updatesEnabled());
+    }
+
     void menuKeysOpenAndLeaveTheMenuBar()
     {
         Fixture f;

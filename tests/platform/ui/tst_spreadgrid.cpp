@@ -5,6 +5,7 @@
 #include "platform/ui/screenmetrics.h"
 #include "platform/ui/spreadgrid.h"
 #include "platform/ui/vbcolor.h"
+#include "expecterror.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -12,18 +13,9 @@
 #include <QtTest>
 
 using namespace qv::platform;
+using qv::test::errorNumber;
 
 namespace {
-
-int errorNumber(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const ComError &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // The grid look the console gives its grids, set by name on whatever grid it is handed.
 void applyConsoleLook(QObject *grid)
@@ -128,6 +120,7 @@ private slots:
         ScreenMetrics::setCurrent(ScreenMetrics(dpi, dpi, 1280, 1024));
         const double fD = ScreenMetrics::current().dpiFactor(true);
         SpreadGrid grid;
+        grid.setUnitType(SpreadGrid::UnitTwips);
         grid.setMaxCols(2);
         grid.setMaxRows(9);
         double sum = 0;
@@ -156,6 +149,7 @@ private slots:
     void everyRowAtOnce()
     {
         SpreadGrid grid;
+        grid.setUnitType(SpreadGrid::UnitTwips);
         grid.setMaxCols(1);
         grid.setMaxRows(3);
         grid.SetRowHeight(-1, 300);
@@ -183,6 +177,7 @@ private slots:
     void deleteRowsKeepsMaxRows()
     {
         SpreadGrid grid;
+        grid.setUnitType(SpreadGrid::UnitTwips);
         grid.setMaxCols(1);
         grid.setMaxRows(4);
         for (int r = 1; r <= 4; ++r) {
@@ -255,8 +250,7 @@ private slots:
         SpreadGrid grid;
         grid.setMaxCols(3);
         grid.setMaxRows(4);
-        // This grid measures in the normal unit: the header row is 22 points high.
-        dispatch::set(&grid, QStringLiteral("UnitType"), 0);
+        // The grid measures in the normal unit by default: the header row is 22 points high.
         applyConsoleLook(&grid);
         grid.resize(400, 200);
         grid.show();

@@ -185,6 +185,8 @@ void TestReportImport::malformedFileChangesNothing_data()
     const QByteArray good = R"({"id": 2201, "name": "好报表", "subsystem": "s", "description": "d"})";
     QTest::newRow("not JSON") << QByteArray("<report/>") << "JSON";
     QTest::newRow("another JSON document") << QByteArray(R"({"reports": []})") << "format";
+    QTest::newRow("version past every whole number")
+        << QByteArray(R"({"format": "QAVReportDefinition", "version": 1e19, "reports": [)" + good + "]}") << "版本";
     QTest::newRow("newer format version")
         << QByteArray(R"({"format": "QAVReportDefinition", "version": 2, "reports": [)" + good + "]}") << "版本";
     QTest::newRow("no reports") << QByteArray(head + "]}") << "reports";
