@@ -28,7 +28,6 @@ using namespace qv::platform;
 
 namespace {
 
-const QString kPromptTitle = QStringLiteral("宁伽提示");
 const QString kFamilyHelpTitle = QStringLiteral("QAV锐阁版联机帮助");
 const QString kEditionHelpTitle = QStringLiteral("宁伽QAV锐阁版联机帮助_曜岚报表");
 
@@ -68,9 +67,14 @@ QString GetAppPath()
     return dir;
 }
 
+QString PromptTitle()
+{
+    return QStringLiteral("宁伽提示");
+}
+
 void ShowMsg(const QString &text, bool bInfo)
 {
-    MessagePresenter::current()->show(text, kPromptTitle,
+    MessagePresenter::current()->show(text, PromptTitle(),
                                       bInfo ? MessagePresenter::Icon::Information : MessagePresenter::Icon::Critical,
                                       MessagePresenter::Buttons::OK);
 }

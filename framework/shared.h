@@ -16,6 +16,9 @@ class CacheWrapper;
 // directory (an installation that keeps its data files elsewhere, and the tests).
 QString GetAppPath();
 
+// The title of the console's message boxes, "宁伽提示", never translated.
+QString PromptTitle();
+
 // Message boxes titled "宁伽提示": information icon when bInfo, critical icon otherwise.
 void ShowMsg(const QString &text, bool bInfo);
 void ShowInfo(const QString &text);

@@ -29,7 +29,6 @@ using platform::SpreadGrid;
 
 namespace {
 
-const QString kPromptTitle = QStringLiteral("宁伽提示");
 const QString kSaved = QStringLiteral("保存成功!");
 const QString kSaveFailed = QStringLiteral("保存失败!");
 const QString kAskReset = QStringLiteral("是否确认恢复为默认设置?");
@@ -311,7 +310,7 @@ bool frmReportSet::cmdOK_Click()
 
 void frmReportSet::cmdReset_Click()
 {
-    if (MessagePresenter::current()->show(kAskReset, kPromptTitle, MessagePresenter::Icon::Question,
+    if (MessagePresenter::current()->show(kAskReset, framework::PromptTitle(), MessagePresenter::Icon::Question,
                                           MessagePresenter::Buttons::YesNo)
         != MessagePresenter::Yes)
         return;
@@ -352,7 +351,8 @@ bool frmReportSet::Form_Unload()
 {
     if (!m_bDirty)
         return true;
-    const int answer = MessagePresenter::current()->show(kAskSave, kPromptTitle, MessagePresenter::Icon::Question,
+    const int answer = MessagePresenter::current()->show(kAskSave, framework::PromptTitle(),
+                                                         MessagePresenter::Icon::Question,
                                                          MessagePresenter::Buttons::YesNoCancel);
     if (answer == MessagePresenter::No)
         return true;

@@ -10,7 +10,7 @@ platform::Recordset *Rpt119::query(platform::Connection &connection, const Repor
 {
     filter.requireEmpty({QStringLiteral("DataRightFrom"), QStringLiteral("DataRightWhere")});
     static const OrderReportTables report{"POOrder", "POOrderEntry", "t_Supplier", "o.FSupplyID", "BSupplyNumber",
-                                      "ESupplyNumber", "CheckClose", 0, 1, 2, false};
+                                          "ESupplyNumber", "CheckClose", 0, 1, 2, false};
     return orderExecutionRows(connection, filter, report);
 }
 

@@ -15,6 +15,29 @@
 using namespace qv;
 using namespace qv::analysis;
 
+namespace {
+
+// The content area with the stock-status chart, as the panel hands it to the analysis.
+struct StockChart
+{
+    QWidget picNopic;
+    AnalysisContext ctx;
+    StockChart()
+    {
+        ctx.MSChart = new platform::BarChart(&picNopic);
+        ctx.picNopic = &picNopic;
+        ctx.mCurrentAnalysis = 2;
+    }
+};
+
+void openAccountSet(test::StandinFixture &fixture)
+{
+    framework::gConnAcct = std::make_shared<platform::Connection>();
+    framework::gConnAcct->open(fixture.connectionString());
+}
+
+} // namespace
+
 class tst_StockStatus : public QObject
 {
     Q_OBJECT
@@ -44,8 +67,7 @@ private slots:
                  "insert into POInventory (FItemID, FStockID, FStockTypeID, FQty, FBal) values (9001, 903, 501, 3, 1)",
              })
             fixture.exec(QString::fromUtf8(sql));
-        framework::gConnAcct = std::make_shared<platform::Connection>();
-        framework::gConnAcct->open(fixture.connectionString());
+        openAccountSet(fixture);
 
         platform::RecordsetPtr rs = framework::gConnAcct->execute(StockStatusSql(framework::gConnAcct->dialect()));
         QStringList rows;
@@ -53,11 +75,8 @@ private slots:
             rows << QStringLiteral("%1 %2").arg(rs->value("Fstockname").toString()).arg(rs->value("sumQty").toDouble());
         QCOMPARE(rows, (QStringList{"乙库 12", "甲库 10", "丙库 3"}));
 
-        QWidget picNopic;
-        AnalysisContext ctx;
-        ctx.MSChart = new platform::BarChart(&picNopic);
-        ctx.picNopic = &picNopic;
-        ctx.mCurrentAnalysis = 2;
+        StockChart panel;
+        AnalysisContext &ctx = panel.ctx;
         RunStockAnalysis(ctx);
         QCOMPARE(ctx.MSChart->model().columnNames, (QStringList{"乙库", "甲库", "丙库"}));
         QCOMPARE(ctx.MSChart->model().label(0, 0), QStringLiteral("12.00"));
@@ -67,13 +86,9 @@ private slots:
     {
         test::StandinFixture fixture;
         QVERIFY(fixture.ok());
-        framework::gConnAcct = std::make_shared<platform::Connection>();
-        framework::gConnAcct->open(fixture.connectionString());
-        QWidget picNopic;
-        AnalysisContext ctx;
-        ctx.MSChart = new platform::BarChart(&picNopic);
-        ctx.picNopic = &picNopic;
-        ctx.mCurrentAnalysis = 2;
+        openAccountSet(fixture);
+        StockChart panel;
+        AnalysisContext &ctx = panel.ctx;
         RunStockAnalysis(ctx);
         const platform::BarChartModel &m = ctx.MSChart->model();
         QVERIFY(m.columnCount() >= 2);
@@ -86,13 +101,9 @@ private slots:
     {
         test::StandinFixture fixture;
         QVERIFY(fixture.ok());
-        framework::gConnAcct = std::make_shared<platform::Connection>();
-        framework::gConnAcct->open(fixture.connectionString());
-        QWidget picNopic;
-        AnalysisContext ctx;
-        ctx.MSChart = new platform::BarChart(&picNopic);
-        ctx.picNopic = &picNopic;
-        ctx.mCurrentAnalysis = 2;
+        openAccountSet(fixture);
+        StockChart panel;
+        AnalysisContext &ctx = panel.ctx;
         RunStockAnalysis(ctx);
         const QStringList before = ctx.MSChart->model().columnNames;
         fixture.exec(QStringLiteral("drop table POInventory"));
