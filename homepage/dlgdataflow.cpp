@@ -8,7 +8,6 @@
 #include "framework/mdimain.h"
 #include "framework/shared.h"
 #include "framework/startup.h"
-#include "homepage/handcursor.h"
 #include "homepage/twips.h"
 #include "platform/com/comerror.h"
 #include "platform/ui/band.h"
@@ -205,6 +204,8 @@ void dlgDataFlow::buildControls()
 
     for (QWidget *panel : {picBack, picTop, picHead, picLeft, picMid, picRight, picFx, picNopic})
         panel->installEventFilter(this);
+    LoadDesignPictures();
+    SetupButtonsAndLinks();
 }
 
 void dlgDataFlow::buildBanner()
@@ -506,8 +507,15 @@ void dlgDataFlow::Form_Activate()
 {
     gHomePageActive = true;
     HomePage::Form_Activate(); // the page's bar to the main window, the main window's caption
-    if (mFirstActivate && isMaximized())
+    if (mFirstActivate && isMaximized()) {
         buildFirstTime();
+    } else if (mLayoutPending) {
+        // The page was resized while another child window was active.
+        try {
+            Form_Resize();
+        } catch (...) {
+        }
+    }
 }
 
 void dlgDataFlow::buildFirstTime()
@@ -519,6 +527,11 @@ void dlgDataFlow::buildFirstTime()
     RefreshInfoBoard();
     lblWork_Click(0);
     lblSub_MouseMove(0, 1, 1, 0, 0);
+    // Laid out at once, so that the page never shows its design positions.
+    try {
+        LayOutPage(true);
+    } catch (...) {
+    }
     gHomePageReady = true;
     picBack->show();
 }
@@ -617,6 +630,8 @@ bool dlgDataFlow::dispatchControlEvent(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (type == QEvent::Resize) {
+        if (mArranging)
+            return false; // the layout being applied has run the panels' handling already
         if (watched == picTop)
             picTop_Resize();
         else if (watched == picHead)
@@ -642,6 +657,8 @@ bool dlgDataFlow::dispatchControlEvent(QObject *watched, QEvent *event)
             picFx_Paint();
         else if (watched == picLeft)
             picLeft_Paint();
+        else if (const auto it = std::find(picTx.begin(), picTx.end(), watched); it != picTx.end())
+            picTx_Paint(int(it - picTx.begin()));
         return false;
     }
     if (type == QEvent::MouseButtonRelease) {
@@ -672,6 +689,8 @@ bool dlgDataFlow::dispatchControlEvent(QObject *watched, QEvent *event)
             return false;
         return true;
     }
+    if (TrackLinkEvent(watched, event))
+        return false;
     if (type == QEvent::MouseMove) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (const int i = int(lblSub.indexOf(qobject_cast<QLabel *>(watched))); i >= 0) {

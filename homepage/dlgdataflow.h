@@ -11,11 +11,13 @@
 #include <QDate>
 #include <QList>
 #include <QPointer>
+#include <QSizeF>
 #include <QStringList>
 #include <array>
 
 class QComboBox;
 class QLabel;
+class QPainter;
 class QScrollBar;
 class QTimer;
 
@@ -26,6 +28,10 @@ class SpreadGrid;
 }
 
 namespace qv::homepage {
+
+class ImageButtonTracker;
+class TwipsGeometry;
+struct ScaleFactors;
 
 class dlgDataFlow : public framework::HomePage
 {
@@ -168,6 +174,8 @@ public:
     void picLeft_Resize();
     void picMid_Resize();
     void ArrangeInfoBoard();
+    // The design pictures of the banner, head bar, left column, board and buttons.
+    void LoadDesignPictures();
 
     // ---- frames, image buttons and hot links (dlgdataflow_paint.cpp) ----
     void picBack_Paint();
@@ -175,12 +183,17 @@ public:
     void picRight_Paint();
     void picFx_Paint();
     void picLeft_Paint();
+    void picTx_Paint(int index);
     QString GetTagValue(const QString &tag, const QString &name) const;
     QString SetTagValue(const QString &tag, const QString &name, const QString &value) const;
     void SetButtonImage(QLabel *button, int status);
     void TrackButtonHover(QLabel *button, double x, double y);
     void SetLinkHot(QLabel *link, bool hot);
     void ResetSearchButton();
+    // Hooks the image buttons' states and the links' hot-tracking to their controls' events.
+    void SetupButtonsAndLinks();
+    // The links' mouse moves and leaves; true when the event was a link's.
+    bool TrackLinkEvent(QObject *watched, QEvent *event);
 
     // ---- auto-refresh (dlgdataflow_refresh.cpp) ----
     void LoadRefreshSetting();
@@ -235,6 +248,26 @@ private:
     platform::CommandBar *m_bar = nullptr;
     bool m_loaded = false;
     bool m_unloaded = false;
+
+    // ---- applying the twips layout to the widgets ----
+    // Lays the page out from its current size; force runs every panel's own handling as well.
+    void LayOutPage(bool force);
+    ScaleFactors scaleFactors() const;
+    void setScaleFactors(const ScaleFactors &factors);
+    // The panels' and their controls' places as the layout model, by control name.
+    TwipsGeometry readGeometry() const;
+    // Moves the controls whose place differs from what they had; the guard keeps the panels'
+    // resize handlers from running again while it does.
+    void applyGeometry(const TwipsGeometry &before, const TwipsGeometry &after);
+    void setBoardColumns(const TwipsGeometry &geometry);
+    void finishReportPanel();
+    // Keeps the report column's two buttons apart and inside it.
+    void separateReportButtons();
+    // The page's inner size in twips.
+    QSizeF pageScaleSize() const;
+    bool mArranging = false;     // a layout is being applied: resize handlers wait
+    bool mLayoutPending = false; // the page was resized while inactive: laid out at activation
+    ImageButtonTracker *mButtonTracker = nullptr;
 };
 
 // Registers the home page with the main window.

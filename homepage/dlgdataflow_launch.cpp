@@ -9,7 +9,7 @@
 #include "framework/shared.h"
 #include "homepage/elementkeys.h"
 #include "homepage/frmreportset.h"
-#include "homepage/handcursor.h"
+#include "platform/ui/picturestore.h"
 #include "platform/com/comerror.h"
 #include "platform/com/componentregistry.h"
 #include "platform/com/dispatch.h"
@@ -82,7 +82,7 @@ static bool launchElementRow(dlgDataFlow *page, Recordset *elements, QLabel *lab
     if (!alive)
         return false;
     if (pointerOf)
-        pointerOf->setCursor(HandCursor());
+        pointerOf->setCursor(platform::loadResCursor(QStringLiteral("Hand")));
     return true;
 }
 
@@ -105,7 +105,7 @@ void dlgDataFlow::lblSub_Click(int index)
         LaunchFunction(tag.trimmed(), label);
     } catch (...) {
         if (guard)
-            guard->setCursor(HandCursor());
+            guard->setCursor(platform::loadResCursor(QStringLiteral("Hand")));
         throw;
     }
 }
@@ -123,7 +123,7 @@ void dlgDataFlow::lblLeft_Click(int index)
         launchElementRow(this, mDataElements.get(), label, false, YieldOrder::YieldFirst);
     } catch (...) {
         if (guard)
-            guard->setCursor(HandCursor());
+            guard->setCursor(platform::loadResCursor(QStringLiteral("Hand")));
         throw;
     }
 }
@@ -156,7 +156,7 @@ void dlgDataFlow::lblBottom_Click(int index)
         LaunchFunction(tag, label);
     } catch (...) {
         if (guard)
-            guard->setCursor(HandCursor());
+            guard->setCursor(platform::loadResCursor(QStringLiteral("Hand")));
         throw;
     }
 }
@@ -188,7 +188,7 @@ void dlgDataFlow::LaunchFunction(const QString &tag, QWidget *label)
         dispatch::callByRef(component.get(), QStringLiteral("loadAPPfunc"), args);
     }
     if (pointerOf)
-        pointerOf->setCursor(HandCursor());
+        pointerOf->setCursor(platform::loadResCursor(QStringLiteral("Hand")));
 }
 
 void dlgDataFlow::imgSet_Click()

@@ -5,7 +5,7 @@
 #include "framework/foundation.h"
 #include "framework/session.h"
 #include "homepage/elementkeys.h"
-#include "homepage/handcursor.h"
+#include "platform/ui/picturestore.h"
 #include "homepage/reportcatalogue.h"
 #include "homepage/twips.h"
 #include "platform/com/comerror.h"
@@ -116,7 +116,7 @@ static void prepareReportLabel(dlgDataFlow *page, int j, const std::function<QLa
                twHeight(previous));
     }
     QLabel *label = page->lblSub.at(j);
-    label->setCursor(HandCursor());
+    label->setCursor(platform::loadResCursor(QStringLiteral("Hand")));
     label->show();
     label->raise();
 }

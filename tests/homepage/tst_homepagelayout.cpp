@@ -1,0 +1,192 @@
+// The laid-out home page on real widgets: at a table of window and screen sizes every panel stays
+// inside the window, the banner and head bar span it, the board's grids show their captions
+// without header bars or scroll bars, and the report column shows its list and both buttons.
+// Set QV_GRAB_DIR to a folder to keep a picture of the page at each size.
+#include "homepagefixture.h"
+
+#include "framework/globals.h"
+#include "framework/mdimain.h"
+#include "homepage/dlgdataflow.h"
+#include "homepage/twips.h"
+#include "platform/ui/screenmetrics.h"
+#include "platform/ui/spreadgrid.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QScrollBar>
+#include <QtTest>
+
+using namespace qv;
+using namespace qv::test;
+using homepage::dlgDataFlow;
+using platform::ScreenMetrics;
+using platform::SpreadGrid;
+
+namespace {
+
+// The widget's rectangle in the coordinates of one of its ancestors.
+QRect rectIn(const QWidget *widget, const QWidget *ancestor)
+{
+    return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
+}
+
+QString describe(const QWidget *widget, const QRect &rect, const QRect &within)
+{
+    return QStringLiteral("%1 at %2,%3 %4x%5 not inside %6x%7")
+        .arg(widget->objectName())
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height())
+        .arg(within.width())
+        .arg(within.height());
+}
+
+// Fails unless the widget lies inside the ancestor's area, with a size of its own.
+#define VERIFY_INSIDE(widget, ancestor)                                                                \
+    do {                                                                                               \
+        const QRect r_ = rectIn(widget, ancestor);                                                     \
+        QVERIFY2(!r_.isEmpty() && (ancestor)->rect().contains(r_), qPrintable(describe(widget, r_, (ancestor)->rect()))); \
+    } while (false)
+
+// The cell's text is shown whole: it fits its column (spans included) with the item's margins.
+bool cellTextFits(const SpreadGrid *grid, int col, int row)
+{
+    const QTableWidgetItem *item = grid->item(row - 1, col - 1);
+    if (!item || item->text().isEmpty())
+        return true;
+    int width = 0;
+    for (int c = col - 1; c < col - 1 + grid->columnSpan(row - 1, col - 1); ++c)
+        width += grid->columnWidth(c);
+    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    return QFontMetrics(item->font()).horizontalAdvance(item->text()) + margins <= width;
+}
+
+} // namespace
+
+class tst_HomePageLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { ScreenMetrics::resetCurrent(); }
+    void pageFitsTheWindow_data();
+    void pageFitsTheWindow();
+    void resizedWhileInactiveLaidOutOnActivation();
+};
+
+void tst_HomePageLayout::pageFitsTheWindow_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("1024x768") << QSize(1024, 768) << QSize(1024, 768);
+    QTest::newRow("1280x800") << QSize(1280, 800) << QSize(1280, 800);
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << QSize(1920, 1080);
+    QTest::newRow("800x600 screen") << QSize(800, 600) << QSize(800, 600);
+    QTest::newRow("small window on a wide screen") << QSize(1920, 1080) << QSize(900, 620);
+}
+
+void tst_HomePageLayout::pageFitsTheWindow()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QSize, window);
+    ScreenMetrics::setCurrent(ScreenMetrics(96, 96, screen.width(), screen.height()));
+    HomePageFixture f;
+    for (int i = 0; i < 6; ++i)
+        f.addElement(0, 2, i, QStringLiteral("常用报表%1").arg(i), 3, true, i);
+    f.openLocal();
+    framework::MDIMain *main = framework::MDIMain::instance();
+    main->resize(window);
+    dlgDataFlow *page = f.showPage();
+    QVERIFY(page && framework::gHomePageReady);
+    // Laid out for the window's size at the first build and again on every resize after it.
+    main->resize(window + QSize(40, 30));
+    main->resize(window);
+    QTRY_COMPARE(page->picBack->size(), page->contentsRect().size());
+    QWidget *back = page->picBack;
+
+    for (QWidget *panel : {page->picTop, page->picHead, page->picLeft, page->picMid, page->picFx, page->picRight})
+        VERIFY_INSIDE(panel, back);
+    // Side by side under the head bar, the analysis panel under the board.
+    QCOMPARE(page->picHead->y(), page->picTop->geometry().bottom() + 1);
+    QCOMPARE(page->picLeft->y(), page->picHead->geometry().bottom() + 1);
+    QVERIFY(page->picMid->x() >= page->picLeft->geometry().right());
+    QVERIFY(page->picRight->x() >= page->picMid->geometry().right());
+    QVERIFY(page->picFx->y() >= page->picMid->geometry().bottom());
+    QVERIFY(page->picFx->geometry().right() < page->picRight->x());
+
+    // The banner and the head bar across the whole width.
+    QCOMPARE(page->picTop->width(), back->width());
+    QCOMPARE(page->picTop->height(), page->imgLogo->height());
+    QCOMPARE(rectIn(page->imgQuorvel, back).right(), back->rect().right());
+    QCOMPARE(page->imgScreth->x(), page->imgLogo->geometry().right() + 1);
+    QVERIFY(!page->imgLogo->pixmap().isNull());
+    for (QWidget *control : {page->lblLeftTitle, page->lblXXKB, page->imgRefresh, page->lblRefresh, page->lblCYBB})
+        VERIFY_INSIDE(control, page->picHead);
+    QVERIFY(page->lblRefresh->geometry().right() < page->imgList->x());
+
+    // The board: three tiles, each with its grid showing its captions and nothing else.
+    for (int i = 0; i < 3; ++i) {
+        VERIFY_INSIDE(page->picTx[i], page->picMid);
+        SpreadGrid *grid = page->fpGrid[i];
+        VERIFY_INSIDE(grid, page->picTx[i]);
+        QVERIFY(grid->horizontalHeader()->isHidden());
+        QVERIFY(grid->verticalHeader()->isHidden());
+        QVERIFY(!grid->horizontalScrollBar()->isVisible());
+        QVERIFY(!grid->verticalScrollBar()->isVisible());
+        int columns = 0;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            columns += grid->columnWidth(c);
+        QVERIFY2(columns <= grid->viewport()->width(), qPrintable(grid->objectName()));
+        for (int row = 1; row <= grid->maxRows(); ++row)
+            for (int col = 1; col < grid->maxCols(); ++col)
+                QVERIFY2(cellTextFits(grid, col, row),
+                         qPrintable(QStringLiteral("%1 cell %2,%3 \"%4\"")
+                                        .arg(grid->objectName())
+                                        .arg(col)
+                                        .arg(row)
+                                        .arg(grid->cellText(col, row))));
+    }
+
+    // The report column: the list's first label and the two buttons, apart.
+    QLabel *first = page->lblSub.at(0);
+    QVERIFY(first->isVisibleTo(page));
+    QCOMPARE(first->text(), QStringLiteral("常用报表0"));
+    QVERIFY(rectIn(first, page->picRight).left() >= 0);
+    QVERIFY(rectIn(first, page->picRight).bottom() < page->imgImport->y());
+    VERIFY_INSIDE(page->imgImport, page->picRight);
+    VERIFY_INSIDE(page->imgSet, page->picRight);
+    QVERIFY(!page->imgImport->geometry().intersects(page->imgSet->geometry()));
+    QVERIFY(!page->imgImport->pixmap().isNull());
+
+    if (const QString dir = qEnvironmentVariable("QV_GRAB_DIR"); !dir.isEmpty())
+        page->grab().save(QStringLiteral("%1/homepage-%2.png").arg(dir, QTest::currentDataTag()).replace(' ', '-'));
+}
+
+void tst_HomePageLayout::resizedWhileInactiveLaidOutOnActivation()
+{
+    ScreenMetrics::setCurrent(ScreenMetrics(96, 96, 1280, 800));
+    HomePageFixture f;
+    framework::MDIMain *main = framework::MDIMain::instance();
+    main->resize(1024, 700);
+    dlgDataFlow *page = f.showPage();
+    QVERIFY(page);
+    auto *other = new QWidget;
+    QMdiSubWindow *child = main->mdiArea()->addSubWindow(other);
+    child->show();
+    main->mdiArea()->setActiveSubWindow(child);
+    QTRY_VERIFY(!framework::gHomePageActive);
+
+    main->resize(1280, 800);
+    QTest::qWait(50);
+    child->close();
+    main->mdiArea()->setActiveSubWindow(page);
+    QTRY_VERIFY(framework::gHomePageActive);
+    QTRY_COMPARE(page->picBack->size(), page->contentsRect().size());
+    QCOMPARE(rectIn(page->picRight, page->picBack).right(), page->picBack->rect().right());
+    QCOMPARE(page->picTop->width(), page->picBack->width());
+}
+
+QTEST_MAIN(tst_HomePageLayout)
+#include "tst_homepagelayout.moc"
