@@ -86,6 +86,7 @@ void tst_HomePageLayout::pageFitsTheWindow_data()
     QTest::newRow("1920x1080") << QSize(1920, 1080) << QSize(1920, 1080);
     QTest::newRow("800x600 screen") << QSize(800, 600) << QSize(800, 600);
     QTest::newRow("small window on a wide screen") << QSize(1920, 1080) << QSize(900, 620);
+    QTest::newRow("below the main window's minimum") << QSize(1920, 1080) << QSize(640, 480);
 }
 
 void tst_HomePageLayout::pageFitsTheWindow()
