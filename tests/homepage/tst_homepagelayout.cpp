@@ -74,6 +74,7 @@ private slots:
     void pageFitsTheWindow_data();
     void pageFitsTheWindow();
     void resizedWhileInactiveLaidOutOnActivation();
+    void framesAndLinesPainted();
 };
 
 void tst_HomePageLayout::pageFitsTheWindow_data()
@@ -85,6 +86,7 @@ void tst_HomePageLayout::pageFitsTheWindow_data()
     QTest::newRow("1920x1080") << QSize(1920, 1080) << QSize(1920, 1080);
     QTest::newRow("800x600 screen") << QSize(800, 600) << QSize(800, 600);
     QTest::newRow("small window on a wide screen") << QSize(1920, 1080) << QSize(900, 620);
+    QTest::newRow("below the main window's minimum") << QSize(1920, 1080) << QSize(640, 480);
 }
 
 void tst_HomePageLayout::pageFitsTheWindow()
@@ -186,6 +188,33 @@ void tst_HomePageLayout::resizedWhileInactiveLaidOutOnActivation()
     QTRY_COMPARE(page->picBack->size(), page->contentsRect().size());
     QCOMPARE(rectIn(page->picRight, page->picBack).right(), page->picBack->rect().right());
     QCOMPARE(page->picTop->width(), page->picBack->width());
+}
+
+void tst_HomePageLayout::framesAndLinesPainted()
+{
+    ScreenMetrics::setCurrent(ScreenMetrics(96, 96, 1280, 800));
+    HomePageFixture f;
+    framework::MDIMain::instance()->resize(1280, 800);
+    dlgDataFlow *page = f.showPage();
+    QVERIFY(page);
+    QTRY_COMPARE(page->picBack->size(), page->contentsRect().size());
+    const QImage shot = page->picBack->grab().toImage();
+    const auto colourAt = [&](const QWidget *widget, QPoint at) {
+        return QColor(shot.pixel(widget->mapTo(page->picBack, at)));
+    };
+    const QColor frame(165, 193, 216);
+    // One pixel outside the analysis panel, a tile and the selected analysis button.
+    QCOMPARE(colourAt(page->picFx, QPoint(-1, 20)), frame);
+    QCOMPARE(colourAt(page->picFx, QPoint(20, page->picFx->height())), frame);
+    QCOMPARE(colourAt(page->picTx[1], QPoint(page->picTx[1]->width(), 30)), frame);
+    QCOMPARE(colourAt(page->picWork[0], QPoint(5, -1)), frame);
+    // The tile's grid has its left edge one pixel before it.
+    QCOMPARE(colourAt(page->fpGrid[2], QPoint(-1, 3)), frame);
+    // The report column's dotted left edge and the separator 10 pixels above the import button.
+    const QColor dotted(192, 192, 224);
+    QCOMPARE(colourAt(page->picRight, QPoint(0, 0)), dotted);
+    QCOMPARE(colourAt(page->picRight, QPoint(0, page->imgImport->y() - 10)), dotted);
+    QCOMPARE(colourAt(page->picRight, QPoint(6, page->imgImport->y() - 10)), dotted);
 }
 
 QTEST_MAIN(tst_HomePageLayout)
