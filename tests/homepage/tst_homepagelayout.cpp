@@ -1,12 +1,14 @@
 // The laid-out home page on real widgets: at a table of window and screen sizes every panel stays
 // inside the window, the banner and head bar span it, the board's grids show their captions
-// without header bars or scroll bars, and the report column shows its list and both buttons.
-// Set QV_GRAB_DIR to a folder to keep a picture of the page at each size.
+// without header bars or scroll bars, and the report column shows its list and both buttons; the
+// frames and lines show, the links and image buttons follow the pointer, and the industry's banner
+// replaces the product banner. Set QV_GRAB_DIR to a folder to keep a picture of the page at each size.
 #include "homepagefixture.h"
 
 #include "framework/globals.h"
 #include "framework/mdimain.h"
 #include "homepage/dlgdataflow.h"
+#include "homepage/imagebuttons.h"
 #include "homepage/twips.h"
 #include "platform/ui/screenmetrics.h"
 #include "platform/ui/spreadgrid.h"
@@ -63,6 +65,13 @@ bool cellTextFits(const SpreadGrid *grid, int col, int row)
     return QFontMetrics(item->font()).horizontalAdvance(item->text()) + margins <= width;
 }
 
+// A mouse move over the widget at the given point, in its own pixels.
+void moveOver(QWidget *widget, QPoint at = QPoint(3, 3))
+{
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
 } // namespace
 
 class tst_HomePageLayout : public QObject
@@ -75,6 +84,9 @@ private slots:
     void pageFitsTheWindow();
     void resizedWhileInactiveLaidOutOnActivation();
     void framesAndLinesPainted();
+    void linksAndButtonsFollowThePointer();
+    void industryBanner_data();
+    void industryBanner();
 };
 
 void tst_HomePageLayout::pageFitsTheWindow_data()
@@ -215,6 +227,71 @@ void tst_HomePageLayout::framesAndLinesPainted()
     QCOMPARE(colourAt(page->picRight, QPoint(0, 0)), dotted);
     QCOMPARE(colourAt(page->picRight, QPoint(0, page->imgImport->y() - 10)), dotted);
     QCOMPARE(colourAt(page->picRight, QPoint(6, page->imgImport->y() - 10)), dotted);
+}
+
+void tst_HomePageLayout::linksAndButtonsFollowThePointer()
+{
+    HomePageFixture f;
+    dlgDataFlow *page = f.showPage();
+    QVERIFY(page);
+    // A link stays hot until the pointer reaches another link of either group.
+    moveOver(page->lblLeft[3]);
+    QVERIFY(homepage::isLinkHot(page->lblLeft[3]));
+    moveOver(page->picLeft);
+    QVERIFY(homepage::isLinkHot(page->lblLeft[3]));
+    moveOver(page->lblBottom[0]);
+    QVERIFY(homepage::isLinkHot(page->lblBottom[0]));
+    QVERIFY(!homepage::isLinkHot(page->lblLeft[3]));
+    // The refresh link is hot over itself and plain again over the board's head strip.
+    moveOver(page->lblRefresh);
+    QVERIFY(homepage::isLinkHot(page->lblRefresh));
+    moveOver(page->imgXXKB);
+    QVERIFY(!homepage::isLinkHot(page->lblRefresh));
+    QCOMPARE(page->lblRefresh->palette().color(QPalette::WindowText), homepage::kRefreshLinkColor);
+
+    // The image buttons show their design state, the hot picture under the pointer and their
+    // resting state again when it moves off.
+    for (QLabel *button : {page->imgImport, page->imgSet, page->imgSearch})
+        QCOMPARE(homepage::shownButtonState(button), int(homepage::ButtonFocused));
+    moveOver(page->imgSet);
+    QCOMPARE(homepage::shownButtonState(page->imgSet), int(homepage::ButtonHot));
+    QVERIFY(page->mButtonCaptured);
+    moveOver(page->imgSet, QPoint(-5, 3));
+    QCOMPARE(homepage::shownButtonState(page->imgSet), int(homepage::ButtonFocused));
+    QVERIFY(!page->mButtonCaptured);
+}
+
+void tst_HomePageLayout::industryBanner_data()
+{
+    QTest::addColumn<QString>("industry");
+    QTest::addColumn<bool>("file");
+    QTest::addColumn<QSize>("logo");
+    QTest::newRow("industry with its banner") << "3" << true << QSize(40, 20);
+    QTest::newRow("industry without a banner file") << "3" << false << QSize(392, 62);
+    QTest::newRow("no industry") << "0" << true << QSize(392, 62);
+}
+
+void tst_HomePageLayout::industryBanner()
+{
+    QFETCH(QString, industry);
+    QFETCH(bool, file);
+    QFETCH(QSize, logo);
+    HomePageFixture f;
+    const QString com = f.config.path() + QStringLiteral("/system/QAVCOM/");
+    QVERIFY(QDir().mkpath(com + QStringLiteral("bmp")));
+    QFile ini(com + QStringLiteral("QAVBaseScheme.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[industry]\r\nindustryID=" + industry.toLatin1() + "\r\n");
+    ini.close();
+    if (file) {
+        QImage banner(40, 20, QImage::Format_RGB32);
+        banner.fill(Qt::darkCyan);
+        QVERIFY(banner.save(com + QStringLiteral("bmp/main_zolt_3.bmp")));
+    }
+    dlgDataFlow *page = f.showPage();
+    QVERIFY(page);
+    QCOMPARE(page->imgLogo->pixmap().size(), logo);
+    QCOMPARE(f.messages.count(), 0);
 }
 
 QTEST_MAIN(tst_HomePageLayout)
