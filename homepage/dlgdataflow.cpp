@@ -1,5 +1,6 @@
 #include "homepage/dlgdataflow.h"
 
+#include "analysis/ordergrid.h"
 #include "framework/connections.h"
 #include "framework/foundation.h"
 #include "framework/globals.h"
@@ -8,6 +9,7 @@
 #include "framework/mdimain.h"
 #include "framework/shared.h"
 #include "framework/startup.h"
+#include "homepage/refreshinterval.h"
 #include "homepage/twips.h"
 #include "platform/com/comerror.h"
 #include "platform/ui/band.h"
@@ -184,20 +186,14 @@ void dlgDataFlow::buildControls()
     buildBoard();
     buildAnalysisPanel();
     buildReportPanel();
-    tmrRefresh = new QTimer(this);
-    tmrRefresh->setObjectName(QStringLiteral("tmrRefresh"));
-    connect(tmrRefresh, &QTimer::timeout, this, [this] {
-        try {
-            tmrRefresh_Timer();
-        } catch (const std::exception &e) {
-            showHandlerError(e);
-        }
-    });
+    mRefreshTicker = new RefreshTicker([this] { LoadBoardGrids(); }, this);
+    tmrRefresh = mRefreshTicker->tmrRefresh();
 
     mAnalysis.cboSJ = cboSJ;
     mAnalysis.cboDJ = cboDJ;
     mAnalysis.cboDX = cboDX;
     mAnalysis.MSChart = MSChart;
+    mAnalysis.picNopic = picNopic;
     mAnalysis.lblNoData = lblNoData;
     mAnalysis.fpSpread = fpSpread;
     mAnalysis.fpGrid = fpGrid;
@@ -379,10 +375,17 @@ void dlgDataFlow::buildAnalysisPanel()
     MSChart->setObjectName(QStringLiteral("MSChart"));
     MSChart->setToolTip(QStringLiteral("双击放大"));
     moveTw(MSChart, 120, 120, 10785, 4095);
-    MSChart->installEventFilter(this);
+    connect(MSChart, &BarChart::doubleClicked, this, [this] {
+        try {
+            MSChart_DblClick();
+        } catch (const std::exception &e) {
+            showHandlerError(e);
+        }
+    });
     fpSpread = new SpreadGrid(picNopic);
     fpSpread->setObjectName(QStringLiteral("fpSpread"));
     moveTw(fpSpread, 0, 0, 11025, 1695);
+    analysis::InitOrderExecutionGrid(fpSpread);
     fpSpread->hide();
     connect(fpSpread, &QTableWidget::cellDoubleClicked, this, [this] {
         try {
@@ -508,7 +511,16 @@ void dlgDataFlow::Form_Activate()
     gHomePageActive = true;
     HomePage::Form_Activate(); // the page's bar to the main window, the main window's caption
     if (mFirstActivate && isMaximized()) {
-        buildFirstTime();
+        // The activation can come while the window is being shown, and the build yields to the
+        // message loop (the analysis lets the repaint through, a loader may show a message box),
+        // which the toolkit does not bear in the middle of a show: it runs as the next event.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (mFirstActivate && isMaximized())
+                    buildFirstTime();
+            },
+            Qt::QueuedConnection);
     } else if (mLayoutPending) {
         // The page was resized while another child window was active.
         try {
@@ -700,9 +712,7 @@ bool dlgDataFlow::dispatchControlEvent(QObject *watched, QEvent *event)
         return false;
     }
     if (type == QEvent::MouseButtonDblClick) {
-        if (watched == MSChart)
-            MSChart_DblClick();
-        else if (watched == picNopic)
+        if (watched == picNopic)
             picNopic_DblClick();
         return false;
     }

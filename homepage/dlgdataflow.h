@@ -30,6 +30,7 @@ class SpreadGrid;
 namespace qv::homepage {
 
 class ImageButtonTracker;
+class RefreshTicker;
 class TwipsGeometry;
 struct ScaleFactors;
 
@@ -52,10 +53,10 @@ public:
     framework::RecordsetPtr GetRptListZolt();
     void imgImport_Click() override;
     void SetReport() override;
-    qint32 RefreshTime() const { return mRefreshTime; }
-    void setRefreshTime(qint32 value) { mRefreshTime = value; }
-    qint32 RefreshTimeIncreament() const { return mRefreshTicks; }
-    void setRefreshTimeIncreament(qint32 value) { mRefreshTicks = value; }
+    qint32 RefreshTime() const;
+    void setRefreshTime(qint32 value);
+    qint32 RefreshTimeIncreament() const;
+    void setRefreshTimeIncreament(qint32 value);
     // The auto-refresh settings dialog; the main window calls it by name.
     Q_INVOKABLE void ShowRefreshDialog();
 
@@ -114,7 +115,7 @@ public:
     QList<QLabel *> lblSub;   // lblSub(0) is the design label; the others are loaded by the list
     QLabel *lblBack = nullptr, *imgTool = nullptr;
     QLabel *imgImport = nullptr, *imgSet = nullptr;
-    // the board's auto-refresh
+    // the board's auto-refresh: the one-second timer of mRefreshTicker
     QTimer *tmrRefresh = nullptr;
 
     // ---- state shared by the page's routines ----
@@ -127,17 +128,14 @@ public:
     double mScreenFactor = 0;
     double mLinksBottom = 0;
     double mWidthFactor = 0;
-    qint32 mRefreshTime = 0;
-    qint32 mRefreshTicks = 0;
+    RefreshTicker *mRefreshTicker = nullptr; // refresh period, tick count and tmrRefresh
     analysis::AnalysisContext mAnalysis;
     int &mCurrentAnalysis = mAnalysis.mCurrentAnalysis;
     double mDpiFactor = 0;
     bool &mChartZoomed = mAnalysis.mChartZoomed;
     double mBoardGridHeight = 0;
-    QDate mThisWeekStart, mThisMonthStart, mThisYearStart, mYesterday, mTomorrow, mLastWeekStart, mLastWeekEnd,
-        mNextWeekStart, mNextWeekEnd, mLastMonthStart, mLastMonthEnd, mNextMonthStart, mNextMonthEnd,
-        mLastYearStart, mLastYearEnd;
-    QStringList mChartLabels;
+    // The time presets' date bounds and the chart's whole row names live in mAnalysis (dates,
+    // mChartLabels), where the analysis routines read and write them.
 
     // ---- element and report lists ----
     void LoadElements();
@@ -200,6 +198,7 @@ public:
     void tmrRefresh_Timer();
     void RefreshInfoBoard();
     void lblRefresh_Click();
+    void LoadBoardGrids(); // the four board loaders, run by RefreshInfoBoard
 
     // ---- analysis panel (dlgdataflow_analysis.cpp) ----
     void lblWork_Click(int index);

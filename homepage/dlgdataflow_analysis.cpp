@@ -2,11 +2,96 @@
 // chart's zoom and the panel's inner layout.
 #include "homepage/dlgdataflow.h"
 
+#include "analysis/arap.h"
+#include "analysis/chartrenderer.h"
+#include "analysis/filterbar.h"
+#include "analysis/orderexecution.h"
+#include "analysis/panellayout.h"
+#include "analysis/profitanalysis.h"
+#include "analysis/stockstatus.h"
+#include "framework/shared.h"
+#include "homepage/imagebuttons.h"
+#include "homepage/twips.h"
+#include "platform/com/comerror.h"
+#include "platform/ui/barchart.h"
+#include "platform/ui/picturestore.h"
+#include "platform/ui/spreadgrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QScopeGuard>
+
 namespace qv::homepage {
+
+using namespace qv::analysis;
+
+namespace {
+
+// Background of the analysis buttons that are not selected.
+const QColor kButtonColour(228, 242, 255);
+
+const QString kZoomInTip = QStringLiteral("双击放大");
+const QString kZoomOutTip = QStringLiteral("双击缩小");
+
+void setBackground(QWidget *panel, const QColor &colour)
+{
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, colour);
+    panel->setPalette(palette);
+}
+
+QString errorDescription(const std::exception &e)
+{
+    if (const auto *error = dynamic_cast<const platform::ComError *>(&e))
+        return error->description();
+    return QString::fromLocal8Bit(e.what());
+}
+
+QRectF rectTw(const QWidget *w)
+{
+    return QRectF(twLeft(w), twTop(w), twWidth(w), twHeight(w));
+}
+
+// Moves a control to its laid-out place; a control that cannot be moved keeps its place.
+void applyTw(QWidget *w, const QRectF &r)
+{
+    try {
+        moveTw(w, r.left(), r.top(), r.width(), r.height());
+    } catch (const std::exception &) {
+        // Passed over: the layout goes on with the next control.
+    }
+}
+
+} // namespace
 
 void dlgDataFlow::lblWork_Click(int index)
 {
-    Q_UNUSED(index);
+    if (index < 0 || index >= int(lblWork.size()))
+        return;
+    QLabel *caption = lblWork[index];
+    try {
+        mCurrentAnalysis = index;
+        mSelectingAnalysis = true;
+        caption->setCursor(Qt::WaitCursor);
+        const QColor selected = palette().color(QPalette::Base); // the system's window background
+        for (int j = 0; j < int(picWork.size()); ++j) {
+            setBackground(picWork[j], j == index ? selected : kButtonColour);
+            picWork[j]->repaint();
+            lblWork[j]->show();
+            lblWork[j]->raise();
+        }
+        picFx->repaint(); // frames the selected button
+        SetupFilterBar(index);
+        RunAnalysis(index);
+        mSelectingAnalysis = false;
+        caption->setCursor(platform::loadResCursor(QStringLiteral("Hand")));
+    } catch (const std::exception &e) {
+        caption->setCursor(platform::loadResCursor(QStringLiteral("Hand")));
+        mSelectingAnalysis = false;
+        framework::ShowMsg(errorDescription(e), false);
+    }
 }
 
 void dlgDataFlow::picWork_Click(int index)
@@ -16,40 +101,133 @@ void dlgDataFlow::picWork_Click(int index)
 
 void dlgDataFlow::RunAnalysis(int index)
 {
-    Q_UNUSED(index);
+    // A selection or query made while the pending events are processed (or while a query waits)
+    // overtakes this run: it then neither queries nor draws.
+    AnalysisRun run(mAnalysis);
+    QPointer<dlgDataFlow> alive(this);
+    QCoreApplication::processEvents();
+    if (!alive || run.overtaken())
+        return;
+    switch (index) {
+    case 0:
+        RunProfitAnalysis(mAnalysis);
+        break;
+    case 1:
+        RunArApAnalysis(mAnalysis);
+        break;
+    case 2:
+        RunStockAnalysis(mAnalysis);
+        break;
+    case 3:
+        LoadPurchaseOrderTotals(mAnalysis, true);
+        if (!run.overtaken())
+            LoadSaleOrderTotals(mAnalysis, true);
+        break;
+    case 4:
+        RunStockLimitAnalysis(mAnalysis);
+        break;
+    default:
+        break;
+    }
 }
 
 void dlgDataFlow::SetupFilterBar(int index)
 {
-    Q_UNUSED(index);
+    // Refilling a list selects an item, which notifies the list's handler: no run from there.
+    const bool wasSelecting = mSelectingAnalysis;
+    mSelectingAnalysis = true;
+    const auto restore = qScopeGuard([&] { mSelectingAnalysis = wasSelecting; });
+
+    const FilterBarSetup bar = FilterBarFor(index);
+    picNopic->show();
+    for (int j = 0; j < int(picWork.size()); ++j)
+        setBackground(picWork[j], j == index ? QColor(255, 255, 255) : kButtonColour);
+    if (!bar.showChart) {
+        fpSpread->show();
+        MSChart->hide();
+        lblNoData->hide();
+    } else {
+        fpSpread->hide();
+        lblNoData->show();
+        // The chart stays with its own analysis: another one's result is not shown under this button.
+        HideChartOfOtherAnalysis(mAnalysis, index);
+    }
+
+    lblSJ->setVisible(bar.showTime);
+    cboSJ->setVisible(bar.showTime);
+    if (bar.showTime)
+        FillTimeCombo();
+    lblDJ->setVisible(bar.showSecond);
+    cboDJ->setVisible(bar.showSecond);
+    if (bar.showSecond) {
+        lblDJ->setText(bar.secondCaption);
+        if (bar.secondIsCurrency)
+            FillCurrencyCombo();
+        else
+            FillFixedCombo(cboDJ, bar.secondItems);
+    }
+    lblDX->setVisible(bar.showObject);
+    cboDX->setVisible(bar.showObject);
+    if (bar.showObject)
+        FillFixedCombo(cboDX, bar.objectItems);
 }
 
 void dlgDataFlow::FillTimeCombo()
 {
+    analysis::FillTimeCombo(cboSJ);
 }
 
 void dlgDataFlow::FillCurrencyCombo()
 {
+    analysis::FillCurrencyCombo(cboDJ);
 }
 
 void dlgDataFlow::cboSJ_Click()
 {
+    if (!mSelectingAnalysis)
+        imgSearch_Click();
 }
 
 void dlgDataFlow::cboDJ_Click()
 {
+    if (!mSelectingAnalysis)
+        imgSearch_Click();
 }
 
 void dlgDataFlow::cboDX_Click()
 {
+    if (!mSelectingAnalysis)
+        imgSearch_Click();
 }
 
 void dlgDataFlow::imgSearch_Click()
 {
+    ReleaseButtonCapture(imgSearch, mButtonCaptured);
+    setCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([this] { unsetCursor(); });
+    RunAnalysis(mCurrentAnalysis);
 }
 
 void dlgDataFlow::MSChart_DblClick()
 {
+    // Each step on its own: one that fails leaves the others to run.
+    if (!mChartZoomed) {
+        try {
+            moveTw(picFx, 0, 0, twWidth(picBack), twHeight(picBack));
+        } catch (const std::exception &) {
+        }
+        picFx->raise();
+        MSChart->setToolTip(kZoomOutTip);
+        mChartZoomed = true;
+    } else {
+        try {
+            ArrangeAnalysisPanel();
+        } catch (const std::exception &) {
+        }
+        MSChart->setToolTip(kZoomInTip);
+        mChartZoomed = false;
+    }
+    SetChartRowLabels(mAnalysis);
 }
 
 void dlgDataFlow::fpSpread_DblClick()
@@ -64,6 +242,53 @@ void dlgDataFlow::picNopic_DblClick()
 
 void dlgDataFlow::picFx_Resize()
 {
+    PanelGeometry g;
+    g.imgHx = rectTw(imgHx);
+    g.lblJYFX = rectTw(lblJYFX);
+    g.imgSearch = rectTw(imgSearch);
+    g.cboSJ = rectTw(cboSJ);
+    g.cboDJ = rectTw(cboDJ);
+    g.cboDX = rectTw(cboDX);
+    g.lblSJ = rectTw(lblSJ);
+    g.lblDJ = rectTw(lblDJ);
+    g.lblDX = rectTw(lblDX);
+    for (int i = 0; i < int(picWork.size()); ++i) {
+        g.picWork[i] = rectTw(picWork[i]);
+        g.lblWork[i] = rectTw(lblWork[i]);
+    }
+    g.picNopic = rectTw(picNopic);
+    g.lblNoData = rectTw(lblNoData);
+    g.MSChart = rectTw(MSChart);
+    g.fpSpread = rectTw(fpSpread);
+    if (fpSpread->maxCols() >= 1)
+        g.fpSpreadColWidth = fpSpread->ColWidth(1);
+    LayOutAnalysisPanel(g, twWidth(picFx), twHeight(picFx), mWidthFactor);
+
+    applyTw(imgHx, g.imgHx);
+    applyTw(lblJYFX, g.lblJYFX);
+    applyTw(imgSearch, g.imgSearch);
+    applyTw(cboDX, g.cboDX);
+    applyTw(lblDX, g.lblDX);
+    applyTw(cboDJ, g.cboDJ);
+    applyTw(lblDJ, g.lblDJ);
+    applyTw(cboSJ, g.cboSJ);
+    applyTw(lblSJ, g.lblSJ);
+    const QCursor hand = platform::loadResCursor(QStringLiteral("Hand"));
+    for (int i = 0; i < int(picWork.size()); ++i) {
+        applyTw(picWork[i], g.picWork[i]);
+        applyTw(lblWork[i], g.lblWork[i]);
+        lblWork[i]->setCursor(hand);
+    }
+    applyTw(picNopic, g.picNopic);
+    applyTw(lblNoData, g.lblNoData);
+    applyTw(MSChart, g.MSChart);
+    applyTw(fpSpread, g.fpSpread);
+    for (int col = 1; col <= fpSpread->maxCols(); ++col) {
+        try {
+            fpSpread->SetColWidth(col, g.fpSpreadColWidth);
+        } catch (const std::exception &) {
+        }
+    }
 }
 
 } // namespace qv::homepage

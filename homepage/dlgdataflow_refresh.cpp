@@ -2,26 +2,72 @@
 // settings dialog.
 #include "homepage/dlgdataflow.h"
 
+#include "analysis/arap.h"
+#include "analysis/orderexecution.h"
+#include "homepage/frmrefresh.h"
+#include "homepage/refreshinterval.h"
+
+#include <QApplication>
+
 namespace qv::homepage {
+
+using namespace qv::analysis;
 
 void dlgDataFlow::LoadRefreshSetting()
 {
+    mRefreshTicker->ApplySetting(ReadRefreshSetting());
 }
 
 void dlgDataFlow::tmrRefresh_Timer()
 {
+    mRefreshTicker->Tick();
 }
 
 void dlgDataFlow::RefreshInfoBoard()
 {
+    // Never entered twice: a loader's message box lets the timer and the link through.
+    mRefreshTicker->Refresh();
+}
+
+void dlgDataFlow::LoadBoardGrids()
+{
+    // Each loader reports its own failure; none looks at another's outcome.
+    LoadArApBoard(mAnalysis);
+    LoadPurchaseOrderTotals(mAnalysis, false);
+    LoadSaleOrderTotals(mAnalysis, false);
+    LoadStockMoveBoard(mAnalysis);
 }
 
 void dlgDataFlow::lblRefresh_Click()
 {
+    RefreshInfoBoard();
+    QCoreApplication::processEvents();
+}
+
+qint32 dlgDataFlow::RefreshTime() const
+{
+    return mRefreshTicker->period();
+}
+
+void dlgDataFlow::setRefreshTime(qint32 value)
+{
+    mRefreshTicker->setPeriod(value);
+}
+
+qint32 dlgDataFlow::RefreshTimeIncreament() const
+{
+    return mRefreshTicker->count();
+}
+
+void dlgDataFlow::setRefreshTimeIncreament(qint32 value)
+{
+    mRefreshTicker->setCount(value);
 }
 
 void dlgDataFlow::ShowRefreshDialog()
 {
+    frmRefresh dialog(mRefreshTicker, window());
+    dialog.exec();
 }
 
 } // namespace qv::homepage

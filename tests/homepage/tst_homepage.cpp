@@ -247,7 +247,9 @@ void tst_HomePage::menuKeys_data()
 {
     QTest::addColumn<QString>("shortcut");
     QTest::addColumn<bool>("handed");
-    QTest::newRow("Alt+S") << "Alt+S" << true;
+    // A letter that is no menu's mnemonic: while the frame is active its menu bar takes its own
+    // mnemonics before any widget sees the key.
+    QTest::newRow("Alt+Q") << "Alt+Q" << true;
     QTest::newRow("Shift+F10") << "Shift+F10" << false;
     QTest::newRow("Ctrl+F10") << "Ctrl+F10" << false;
     QTest::newRow("Alt+1") << "Alt+1" << false;

@@ -1,0 +1,411 @@
+// The home page's business-analysis panel on a demo account set: the filter bar per analysis, a
+// selection running once, the zoom, the stock-status chart, an overtaken run; and the information
+// board's auto-refresh wiring.
+#include "homepagefixture.h"
+
+#include "analysis/chartrenderer.h"
+#include "homepage/frmrefresh.h"
+#include "homepage/refreshinterval.h"
+#include "homepage/twips.h"
+#include "platform/ui/barchart.h"
+#include "platform/ui/spreadgrid.h"
+#include "suite/demo/demobuilder.h"
+
+#include <QChartView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace qv;
+using namespace qv::test;
+using homepage::dlgDataFlow;
+
+namespace {
+
+// One demo account set per test process, copied for each test.
+QString demoTemplate()
+{
+    static QTemporaryDir dir;
+    static QString path;
+    if (path.isEmpty()) {
+        suite::DemoOptions options;
+        options.today = QDate(2025, 6, 15);
+        options.documentLines = 60;
+        path = dir.filePath(QStringLiteral("demo.db"));
+        suite::DemoBuilder(options).buildAccountSet(path);
+    }
+    return path;
+}
+
+// The real page over a copy of the demo set, the suite's SQL service answering from it.
+class AnalysisPageFixture : public HomePageFixture
+{
+public:
+    AnalysisPageFixture()
+    {
+        acctPath = dir.filePath(QStringLiteral("demo.db"));
+        QFile::copy(demoTemplate(), acctPath);
+        QFile::setPermissions(acctPath, QFile::ReadOwner | QFile::WriteOwner);
+        publishSession(QStringLiteral("ConnectString={Provider=SQLite;Data Source=%1;Initial Catalog=demo};"
+                                      "UserName=管理员;UserID=1;AcctType=1;SetupType=0;SubID=super;UUID=u1;")
+                           .arg(acctPath));
+        platform::ComponentRegistry::instance().unregisterFactory(QStringLiteral("QAVMReport.ClsReport"));
+    }
+};
+
+void click(QWidget *w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(2, 2));
+}
+
+QColor background(const QWidget *w)
+{
+    return w->palette().color(QPalette::Window);
+}
+
+QStringList items(const QComboBox *combo)
+{
+    QStringList list;
+    for (int i = 0; i < combo->count(); ++i)
+        list << combo->itemText(i);
+    return list;
+}
+
+// Counts events of one type that reach a widget.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QWidget *w, QEvent::Type type) : m_widget(w), m_type(type) { w->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_widget && event->type() == m_type) {
+            ++count;
+            if (m_type == QEvent::CursorChange)
+                shapes << m_widget->cursor().shape();
+        }
+        return false;
+    }
+    int count = 0;
+    QList<Qt::CursorShape> shapes;
+
+private:
+    QWidget *m_widget;
+    QEvent::Type m_type;
+};
+
+} // namespace
+
+class tst_AnalysisPanel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void filterBarPerAnalysis_data();
+    void filterBarPerAnalysis();
+    void selectionRunsOnceAndListsRerun();
+    void stockStatusChartOnDemoSet();
+    void otherAnalysisNeverShowsOldChart();
+    void overtakenRunDrawsNothing();
+    void zoomTogglesAndRelabels();
+    void panelLaidOutInside();
+    void refreshFromStoredSetting_data();
+    void refreshFromStoredSetting();
+    void refreshDialogAppliesToPage();
+};
+
+void tst_AnalysisPanel::filterBarPerAnalysis_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<bool>("time");
+    QTest::addColumn<QString>("second");        // "" hidden, "currency" the currency list
+    QTest::addColumn<QStringList>("objects");   // empty: hidden
+    QTest::newRow("profit") << 0 << false << true << "单据" << QStringList{"物料", "客户", "部门", "业务员"};
+    QTest::newRow("receipts") << 1 << false << true << "币别" << QStringList{"客户", "供应商"};
+    QTest::newRow("stock status") << 2 << false << false << "" << QStringList{};
+    QTest::newRow("orders") << 3 << true << true << "" << QStringList{};
+    QTest::newRow("overstock") << 4 << false << false << "" << QStringList{"超储", "短缺"};
+}
+
+void tst_AnalysisPanel::filterBarPerAnalysis()
+{
+    QFETCH(int, index);
+    QFETCH(bool, grid);
+    QFETCH(bool, time);
+    QFETCH(QString, second);
+    QFETCH(QStringList, objects);
+    AnalysisPageFixture f;
+    dlgDataFlow *page = f.showPage();
+    QVERIFY(page);
+    // The time list is changed first: the selection puts it back to "本日".
+    click(page->lblWork[3]);
+    page->cboSJ->setCurrentIndex(5);
+
+    click(page->lblWork[index]);
+    QCOMPARE(page->mCurrentAnalysis, index);
+    QVERIFY(!page->mSelectingAnalysis);
+    QCOMPARE(page->lblWork[index]->cursor().shape(), Qt::BitmapCursor); // the hand again
+    for (int j = 0; j < 5; ++j)
+        QCOMPARE(background(page->picWork[j]), j == index ? QColor(255, 255, 255) : QColor(228, 242, 255));
+
+    QCOMPARE(page->fpSpread->isVisibleTo(page->picFx), grid);
+    QCOMPARE(page->lblNoData->isVisibleTo(page->picFx), !grid);
+    QVERIFY(page->imgSearch->isVisibleTo(page->picFx));
+    QCOMPARE(page->cboSJ->isVisibleTo(page->picFx), time);
+    QCOMPARE(page->lblSJ->isVisibleTo(page->picFx), time);
+    if (time)
+        QCOMPARE(page->cboSJ->currentText(), QStringLiteral("本日"));
+    QCOMPARE(page->cboDJ->isVisibleTo(page->picFx), !second.isEmpty());
+    QCOMPARE(page->lblDJ->isVisibleTo(page->picFx), !second.isEmpty());
+    if (!second.isEmpty())
+        QCOMPARE(page->lblDJ->text(), second);
+    if (index == 0)
+        QCOMPARE(items(page->cboDJ), (QStringList{"出库单", "发票"}));
+    if (index == 1) {
+        // The demo set's currencies, their ids as item data, the first selected.
+        QVERIFY(page->cboDJ->count() > 0);
+        QCOMPARE(page->cboDJ->currentIndex(), 0);
+        QCOMPARE(page->cboDJ->itemData(0).metaType().id(), QMetaType::Int);
+        QVERIFY(page->cboDJ->itemData(0).toInt() > 0);
+    }
+    QCOMPARE(page->cboDX->isVisibleTo(page->picFx), !objects.isEmpty());
+    if (!objects.isEmpty()) {
+        QCOMPARE(items(page->cboDX), objects);
+        QCOMPARE(page->cboDX->currentIndex(), 0);
+    }
+}
+
+void tst_AnalysisPanel::selectionRunsOnceAndListsRerun()
+{
+    AnalysisPageFixture f;
+    dlgDataFlow *page = f.showPage();
+    QVERIFY(page);
+    click(page->lblWork[2]);
+    EventCounter draws(page->MSChart, QEvent::Show);
+    EventCounter pageCursor(page, QEvent::CursorChange);
+
+    // Re-selecting draws once.
+    click(page->lblWork[2]);
+    QCOMPARE(draws.count, 1);
+    // The query button runs the selected analysis again, under the hourglass.
+    click(page->imgSearch);
+    QCOMPARE(draws.count, 2);
+    QCOMPARE(pageCursor.shapes, (QList<Qt::CursorShape>{Qt::WaitCursor, Qt::ArrowCursor}));
+
+    // Selecting an analysis with lists refills them without a run from the lists' notifications
+    // (a run from a list goes through the query and sets the page's hourglass).
+    pageCursor.shapes.clear();
+    click(page->lblWork[0]);
+    click(page->lblWork[0]);
+    QCOMPARE(pageCursor.shapes, QList<Qt::CursorShape>{});
+    // A list the user changes runs the analysis at once, under the hourglass; so does each list.
+    page->cboSJ->setCurrentIndex(3);
+    page->cboDJ->setCurrentIndex(1);
+    page->cboDX->setCurrentIndex(2);
+    QCOMPARE(pageCursor.shapes.count(Qt::WaitCursor), 3);
+    QCOMPARE(page->cursor().shape(), Qt::ArrowCursor);
+}
+
+void tst_AnalysisPanel::stockStatusChartOnDemoSet()
+{
+    AnalysisPageFixture f;
+    dlgDataFlow *page = f.showPage();
+    QVERIFY(page);
+    const int boxes = f.messages.count();
+    click(page->lblWork[2]);
+    QCOMPARE(f.messages.count(), boxes);
+    QVERIFY(page->MSChart->isVisible());
+    const platform::BarChartModel &m = page->MSChart->model();
+    QCOMPARE(m.rowCount(), 1);
+    QVERIFY(m.columnCount() >= 2);
+    QVERIFY(m.columnCount() <= 7);
+    QCOMPARE(m.valueAxisTitle, QStringLiteral("数量"));
+    QCOMPARE(m.categoryAxisTitle, QStringLiteral("仓库"));
+    for (int c = 0; c < m.columnCount(); ++c) {
+        QVERIFY(!m.columnNames.at(c).isEmpty());
+        if (c > 0)
+            QVERIFY(m.values[0][c] <= m.values[0][c - 1]); // largest stock first
+    }
+}
+
+void tst_AnalysisPanel::otherAnalysisNeverShowsOldChart()
+{
+    AnalysisPageFixture f;
+    dlgDataFlow *page = f.showPage();
+    QVERIFY(page);
+    click(page->lblWork[2]);
+    QVERIFY(page->MSChart->isVisible());
+    const QStringList stockColumns = page->MSChart->model().columnNames;
+
+    // Another analysis that draws nothing shows "无显示数据", not the stock chart under its button.
+    click(page->lblWork[4]);
+    QVERIFY(!page->MSChart->isVisible());
+    QVERIFY(page->lblNoData->isVisible());
+    // The order grid hides the chart; back on the stock status, its chart shows again.
+    click(page->lblWork[3]);
+    QVERIFY(!page->MSChart->isVisible());
+    QVERIFY(page->fpSpread->isVisible());
+    click(page->lblWork[2]);
+    QVERIFY(page->MSChart->isVisible());
+    QVERIFY(!page->fpSpread->isVisible());
+    QCOMPARE(page->MSChart->model().columnNames, stockColumns);
+}
+
+void tst_AnalysisPanel::overtakenRunDrawsNothing()
+{
+    AnalysisPageFixture f;
+    dlgDataFlow *page = f.showPage();
+    QVERIFY(page);
+    EventCounter draws(page->MSChart, QEvent::Show);
+    // A click on analysis 4 waiting in the queue comes through while the stock status starts.
+    QMetaObject::invokeMethod(page, [page] { click(page->lblWork[4]); }, Qt::QueuedConnection);
+    click(page->lblWork[2]);
+    QCOMPARE(page->mCurrentAnalysis, 4);
+    QCOMPARE(draws.count, 0);
+    QVERIFY(!page->MSChart->isVisible());
+    QCOMPARE(page->MSChart->model().columnCount(), 0);
+    QCOMPARE(page->analysisContext().runDepth, 0);
+    QVERIFY(!page->mSelectingAnalysis);
+
+    // The next run is not held back.
+    click(page->lblWork[2]);
+    QCOMPARE(draws.count, 1);
+    QVERIFY(page->MSChart->isVisible());
+}
+
+void tst_AnalysisPanel::zoomTogglesAndRelabels()
+{
+    AnalysisPageFixture f;
+    dlgDataFlow *page = f.showPage();
+    QVERIFY(page);
+    click(page->lblWork[1]);
+    // A receipts chart with one long and one short customer name.
+    auto rs = platform::Recordset::fromRows({"FCustName", "FAmountFor", "FReceiveAmountFor"},
+                                            {{"宁波曜岚商贸有限公司", 10, 5}, {"甲公司", 3, 1}});
+    analysis::DrawAnalysisChart(page->analysisContext(), rs.get(), 1, 0);
+    QCOMPARE(page->MSChart->model().rowNames, (QStringList{"宁波曜..", "甲公司"}));
+    QCOMPARE(page->MSChart->toolTip(), QStringLiteral("双击放大"));
+
+    // Double-clicking the chart covers the page.
+    auto *view = page->MSChart->findChild<QChartView *>();
+    QVERIFY(view);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(page->mChartZoomed);
+    QCOMPARE(page->picFx->geometry(), QRect(QPoint(0, 0), page->picBack->size()));
+    QCOMPARE(page->MSChart->toolTip(), QStringLiteral("双击缩小"));
+    QCOMPARE(page->MSChart->model().rowNames, (QStringList{"宁波曜岚商贸有限公司", "甲公司"}));
+
+    // Re-selecting keeps the zoom; the empty content area and the order grid toggle it too.
+    click(page->lblWork[3]);
+    QVERIFY(page->mChartZoomed);
+    QCOMPARE(page->MSChart->toolTip(), QStringLiteral("双击缩小"));
+    page->fpSpread->cellDoubleClicked(1, 1);
+    QVERIFY(!page->mChartZoomed);
+    QCOMPARE(page->MSChart->toolTip(), QStringLiteral("双击放大"));
+    QTest::mouseDClick(page->picNopic, Qt::LeftButton, {}, QPoint(page->picNopic->width() - 2, 2));
+    QVERIFY(page->mChartZoomed);
+    QTest::mouseDClick(page->lblNoData, Qt::LeftButton, {}, QPoint(2, 2));
+    QVERIFY(!page->mChartZoomed);
+}
+
+void tst_AnalysisPanel::panelLaidOutInside()
+{
+    AnalysisPageFixture f;
+    dlgDataFlow *page = f.showPage();
+    QVERIFY(page);
+    page->mWidthFactor = 1;
+    homepage::moveTw(page->picFx, 0, 0, 9000, 5000);
+    page->picFx_Resize();
+    QCOMPARE(homepage::twWidth(page->imgHx), 8970.0);
+    QCOMPARE(homepage::twLeft(page->imgSearch), 7905.0);
+    QCOMPARE(homepage::twLeft(page->cboDX), 6880.0);
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(homepage::twTop(page->picWork[i]), 545.0 + i * 360);
+        QCOMPARE(page->lblWork[i]->cursor().shape(), Qt::BitmapCursor);
+    }
+    const double nopicWidth = 9000 - (60 + 2070 + 15) - 120;
+    QCOMPARE(homepage::twWidth(page->picNopic), nopicWidth);
+    QCOMPARE(homepage::twHeight(page->fpSpread), 1695.0);
+    QCOMPARE(page->fpSpread->ColWidth(1), nopicWidth / 3 - 15);
+    QCOMPARE(homepage::twWidth(page->MSChart), nopicWidth - 240);
+    // Too narrow for the content area: it keeps its size, the buttons are still placed.
+    homepage::moveTw(page->picFx, 0, 0, 2000, 5000);
+    page->picFx_Resize();
+    QCOMPARE(homepage::twWidth(page->picNopic), nopicWidth);
+    QCOMPARE(homepage::twWidth(page->imgHx), 1970.0);
+
+    QCOMPARE(page->lblJYFX->text(), QStringLiteral("经营分析"));
+    QVERIFY(page->lblJYFX->font().bold());
+    QCOMPARE(page->lblJYFX->font().pointSize(), 9);
+    QCOMPARE(page->lblJYFX->palette().color(QPalette::WindowText), QColor(74, 93, 143));
+    QCOMPARE(page->lblNoData->palette().color(QPalette::WindowText), QColor(90, 138, 205));
+}
+
+void tst_AnalysisPanel::refreshFromStoredSetting_data()
+{
+    QTest::addColumn<QString>("stored");  // "" none
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<int>("period");
+    QTest::newRow("none") << "" << false << 0;
+    QTest::newRow("five minutes") << "5" << true << 300;
+    QTest::newRow("one and a half") << "1.5" << true << 90;
+    QTest::newRow("zero minutes") << "00" << true << 0;
+    QTest::newRow("beyond the tick count") << "99999999999" << false << 0;
+}
+
+void tst_AnalysisPanel::refreshFromStoredSetting()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, on);
+    QFETCH(int, period);
+    AnalysisPageFixture f;
+    if (!stored.isEmpty())
+        homepage::SaveRefreshSetting(stored);
+    dlgDataFlow *page = f.showPage();
+    QVERIFY(page);
+    QCOMPARE(page->tmrRefresh->isActive(), on);
+    QCOMPARE(page->tmrRefresh->interval(), 1000);
+    QCOMPARE(page->RefreshTime(), period);
+    QCOMPARE(page->RefreshTimeIncreament(), 0);
+    if (!on)
+        return;
+    // Ticks count up to the period; the manual refresh leaves the count alone.
+    page->setRefreshTime(3);
+    page->tmrRefresh_Timer();
+    page->tmrRefresh_Timer();
+    QCOMPARE(page->RefreshTimeIncreament(), 2);
+    click(page->lblRefresh);
+    QCOMPARE(page->RefreshTimeIncreament(), 2);
+    page->tmrRefresh_Timer();
+    QCOMPARE(page->RefreshTimeIncreament(), 0);
+}
+
+void tst_AnalysisPanel::refreshDialogAppliesToPage()
+{
+    AnalysisPageFixture f;
+    dlgDataFlow *page = f.showPage();
+    QVERIFY(page);
+    QVERIFY(!page->tmrRefresh->isActive());
+    page->setRefreshTimeIncreament(7);
+    // The main window opens the dialog by name; the user sets two minutes.
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<homepage::frmRefresh *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->findChild<QRadioButton *>("optRef")->click();
+        dialog->findChild<QLineEdit *>("txtValue")->setText(" 2 ");
+        dialog->findChild<QPushButton *>("cmdOK")->click();
+    });
+    platform::dispatch::call(page, QStringLiteral("ShowRefreshDialog"));
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(page->tmrRefresh->isActive());
+    QCOMPARE(platform::dispatch::get(page, QStringLiteral("RefreshTime")).toInt(), 120);
+    QCOMPARE(platform::dispatch::get(page, QStringLiteral("RefreshTimeIncreament")).toInt(), 0);
+    QCOMPARE(homepage::ReadRefreshSetting(), QStringLiteral("2"));
+}
+
+QTEST_MAIN(tst_AnalysisPanel)
+#include "tst_analysispanel.moc"
