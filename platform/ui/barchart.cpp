@@ -24,7 +24,9 @@ QStringList distinctNames(const QStringList &names)
 {
     QStringList result;
     for (const QString &name : names) {
-        QString candidate = name;
+        // The axis passes over a null name, which would drop that category and shift the bars
+        // after it: an empty name becomes an invisible one.
+        QString candidate = name.isEmpty() ? QString(QChar(0x200B)) : name;
         while (result.contains(candidate))
             candidate += QChar(0x200B);
         result << candidate;

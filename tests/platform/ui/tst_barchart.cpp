@@ -4,6 +4,7 @@
 
 #include <QAbstractBarSeries>
 #include <QAbstractScrollArea>
+#include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
 #include <QGraphicsSimpleTextItem>
@@ -77,6 +78,10 @@ private slots:
         QCOMPARE(series->barSets()[0]->color(), QColor(254, 203, 0));
         QCOMPARE(series->barSets()[2]->color(), BarChartModel::defaultColor(2));
         QCOMPARE(chart.chart()->legend()->markers().size(), 3);
+        // One category per bar although none has a name: no bar falls off the axis.
+        auto *axis = qobject_cast<QBarCategoryAxis *>(chart.chart()->axes(Qt::Horizontal).first());
+        QVERIFY(axis);
+        QCOMPARE(axis->count(), 3);
     }
 
     void barsOfACategoryTouchWithoutGap()
