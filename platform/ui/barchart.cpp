@@ -15,17 +15,19 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <algorithm>
+#include <cmath>
+
 namespace qv::platform {
 
 namespace {
 
-// The category axis refuses two equal names: equal ones get invisible marks to tell them apart.
+// The category axis drops a null name and refuses two equal ones, and each name dropped takes a
+// bar off the chart: empty names become invisible marks, and equal ones get more of them.
 QStringList distinctNames(const QStringList &names)
 {
     QStringList result;
     for (const QString &name : names) {
-        // The axis passes over a null name, which would drop that category and shift the bars
-        // after it: an empty name becomes an invisible one.
         QString candidate = name.isEmpty() ? QString(QChar(0x200B)) : name;
         while (result.contains(candidate))
             candidate += QChar(0x200B);
@@ -40,6 +42,24 @@ QFont pointFont(int points, bool bold = false)
     font.setPointSize(points);
     font.setBold(bold);
     return font;
+}
+
+// As many decimals as the axis's step between ticks needs (at most 3), so no two ticks read alike:
+// a step of 0.5 between 0 and 2 would otherwise read "0 1 1 2".
+QString tickLabelFormat(const QValueAxis &axis)
+{
+    const int ticks = axis.tickCount();
+    const double step = ticks > 1 ? (axis.max() - axis.min()) / (ticks - 1) : 0.0;
+    int decimals = 0;
+    if (step > 0) {
+        while (decimals < 3) {
+            const double scaled = step * std::pow(10.0, decimals);
+            if (std::abs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, scaled))
+                break;
+            ++decimals;
+        }
+    }
+    return QStringLiteral("%.%1f").arg(decimals);
 }
 
 } // namespace
@@ -156,7 +176,7 @@ void BarChart::rebuild()
     valueAxis->setTitleText(m_model.valueAxisTitle);
     valueAxis->setTitleFont(pointFont(m_model.axisTitlePointSize));
     valueAxis->setGridLinePen(QPen(m_model.gridColor, 1, m_model.valueGridDotted ? Qt::DotLine : Qt::SolidLine));
-    valueAxis->setLabelFormat(QStringLiteral("%.0f"));
+    valueAxis->setLabelFormat(tickLabelFormat(*valueAxis));
     m_chart->addAxis(valueAxis, Qt::AlignLeft);
     m_series->attachAxis(valueAxis);
 

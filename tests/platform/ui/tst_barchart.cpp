@@ -10,6 +10,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QLegendMarker>
 #include <QSignalSpy>
+#include <QValueAxis>
 #include <QtTest>
 
 using namespace qv::platform;
@@ -104,6 +105,72 @@ private slots:
             QVERIFY(qAbs(bars[r][1].left() - bars[r][0].right()) < 1.0);
         QVERIFY(bars[1][0].left() > bars[0][1].right() + 5);   // categories stand apart
         QCOMPARE(labelTexts(chart).size(), 6);
+    }
+
+    // The stock chart clears its row name: a bar per store, all of them on the plot.
+    void everyBarStandsOnThePlot_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QString>("rowName");
+        QTest::newRow("one bar") << 1 << QString();
+        QTest::newRow("six bars, no row name") << 6 << QString();
+        QTest::newRow("seven bars, empty row name") << 7 << QStringLiteral("");
+        QTest::newRow("five bars, a row name") << 5 << QStringLiteral("本月");
+    }
+    void everyBarStandsOnThePlot()
+    {
+        QFETCH(int, columns);
+        QFETCH(QString, rowName);
+        BarChartModel m;
+        m.resize(1, columns);
+        m.rowNames[0] = rowName;
+        for (int c = 0; c < columns; ++c)
+            m.values[0][c] = 100.0 * (c + 1);
+        BarChart chart;
+        chart.resize(700, 400);
+        chart.setModel(m);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        QTRY_VERIFY(!chart.barRects().isEmpty());
+        const QRectF plot = chart.chart()->plotArea();
+        auto *view = chart.findChild<QAbstractScrollArea *>();
+        const double plotLeft = view->viewport()->mapTo(&chart, QPoint(int(plot.left()), 0)).x();
+        const double plotRight = plotLeft + plot.width();
+        const QList<QRectF> bars = chart.barRects().first();
+        QCOMPARE(bars.size(), columns);
+        for (const QRectF &bar : bars) {
+            QVERIFY2(bar.left() >= plotLeft - 1 && bar.right() <= plotRight + 1,
+                     qPrintable(QStringLiteral("bar %1..%2, plot %3..%4")
+                                    .arg(bar.left()).arg(bar.right()).arg(plotLeft).arg(plotRight)));
+        }
+    }
+
+    // The value axis never shows two ticks that read alike, whatever the range of the figures.
+    void ticksReadApart_data()
+    {
+        QTest::addColumn<QList<double>>("values");
+        QTest::newRow("all zero") << QList<double>{0.0, 0.0};
+        QTest::newRow("below two") << QList<double>{1.5, 0.2};
+        QTest::newRow("small fractions") << QList<double>{0.03, 0.01};
+        QTest::newRow("thousands") << QList<double>{1854.0, 96.0};
+        QTest::newRow("negative") << QList<double>{-5.0, 2.0};
+    }
+    void ticksReadApart()
+    {
+        QFETCH(QList<double>, values);
+        BarChartModel m;
+        m.resize(1, int(values.size()));
+        for (int c = 0; c < values.size(); ++c)
+            m.values[0][c] = values[c];
+        BarChart chart;
+        chart.setModel(m);
+        auto *axis = qobject_cast<QValueAxis *>(chart.chart()->axes(Qt::Vertical).first());
+        QVERIFY(axis);
+        QStringList ticks;
+        const double step = (axis->max() - axis->min()) / (axis->tickCount() - 1);
+        for (int i = 0; i < axis->tickCount(); ++i)
+            ticks << QString::asprintf(axis->labelFormat().toLatin1().constData(), axis->min() + i * step);
+        QCOMPARE(QSet<QString>(ticks.begin(), ticks.end()).size(), ticks.size());
     }
 
     void renamesCategoriesAndReportsDoubleClicks()
