@@ -1,11 +1,7 @@
 // Sales gross profit, "QAVCaculateRpt.Rpt2167" (report 2167): the sales value, cost and gross
-// profit (FProfit) of the sales between BeginDate and EndDate, per item, customer, department or
-// salesman. On the outbound basis the sales issues give both the sales value and the cost; on the
-// invoice basis the sales invoices give the value at their exchange rate and the issue lines they
-// were made from give the cost, in proportion to the quantity invoiced.
-// Fields: FNumber, FName, fmodel, FProp01Name (customer), FProp07Name (department), FProp08Name
-// (salesman), FQty, FSaleAmount, FCost, FProfit. Per item, each item category adds a subtotal row
-// marked Fsumsort 1; the grand total is marked 101.
+// profit of the sales between two dates, per item, customer, department or salesman, as
+// grossProfitRows computes them (suite/reportcommon/grossprofit.h, which lists the fields and the
+// filter keys read).
 #pragma once
 
 #include "platform/com/componentplugin.h"
@@ -20,10 +16,6 @@ public:
     Rpt2167();
 
 protected:
-    // FilterOption 1 invoices, anything else issues; SumMode 0 groups by SumField's FItemClassID
-    // (1 customer, 7 department, 8 salesman), any other mode by item; Orderby " FProfit DESC " (the
-    // default) or " FProfit ASC "; BItemNumber/EItemNumber, BCustNumber/ECustNumber. The year and
-    // period keys are not read: the dates decide.
     platform::Recordset *query(platform::Connection &connection, const ReportFilter &filter) override;
 };
 

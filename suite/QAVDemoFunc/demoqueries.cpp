@@ -1,8 +1,13 @@
 #include "suite/QAVDemoFunc/demoqueries.h"
 
 #include "platform/com/comerror.h"
+#include "platform/data/recordset.h"
+#include "suite/QAVDemoFunc/demoreports.h"
 
 #include <QHash>
+
+#include <algorithm>
+#include <memory>
 
 namespace qv::suite::Internal {
 
@@ -15,15 +20,6 @@ const QString kSource = QStringLiteral("QAVDemoFunc.View");
 [[noreturn]] void raiseBadParameter(const QString &what, const QString &param)
 {
     raiseError(err::InvalidCall, kSource, QStringLiteral("%1: \"%2\"").arg(what, param));
-}
-
-// "Key=Value" -> (key, value), both trimmed; key in lower case.
-QPair<QString, QString> keyValue(const QString &param)
-{
-    const qsizetype eq = param.indexOf(QLatin1Char('='));
-    if (eq < 0)
-        return {param.trimmed().toLower(), QString()};
-    return {param.left(eq).trimmed().toLower(), param.mid(eq + 1).trimmed()};
 }
 
 DemoQuery baseDataQuery(const DemoLaunch &launch)
@@ -102,7 +98,7 @@ DemoQuery documentQuery(const DemoLaunch &launch)
 {
     const bool journal = launch.kind == DemoKind::Book;
     const QString order = journal ? QStringLiteral(" order by 2, 1") : QStringLiteral(" order by 2 desc, 1 desc limit 200");
-    const auto [key, value] = keyValue(launch.otherParam);
+    const auto [key, value] = launchKeyValue(launch.otherParam);
 
     if (key == QLatin1String("fbilltype")) {
         const bool receive = value.compare(QLatin1String("Receive"), Qt::CaseInsensitive) == 0;
@@ -180,60 +176,15 @@ DemoQuery documentQuery(const DemoLaunch &launch)
     }
 }
 
-// The report of a launch: the report id from "RptID=n", else the function id.
-DemoQuery reportQuery(const DemoLaunch &launch)
-{
-    const auto [key, value] = keyValue(launch.otherParam);
-    const QString idText = key == QLatin1String("rptid") ? value : launch.funcId.trimmed();
-    const int rptId = idText.toInt();
-    switch (rptId) {
-    case 0:     // 即时库存查询 names no report id
-    case 101:
-    case 112:
-    case 171:
-        return {QStringLiteral("即时库存"),
-                QStringLiteral("select i.FNumber as \"物料代码\", i.FName as \"物料名称\","
-                               " sum(v.FQty) as \"库存数量\", sum(v.FBal) as \"库存金额\""
-                               " from ICInventory v join t_ICItem i on i.FItemID = v.FItemID"
-                               " group by i.FItemID, i.FNumber, i.FName order by i.FNumber"),
-                {}};
-    case 2167:
-    case 2201:
-        return {QStringLiteral("商品销售排行榜"),
-                QStringLiteral("select i.FName as \"商品\", sum(e.FQty) as \"销售数量\","
-                               " sum(e.FAmount) as \"销售金额\" from ICSaleEntry e"
-                               " join t_ICItem i on i.FItemID = e.FItemID group by i.FItemID, i.FName"
-                               " order by 3 desc limit 20"),
-                {}};
-    case 2202:
-        return {QStringLiteral("业务员销售业绩表"),
-                QStringLiteral("select m.FName as \"业务员\", count(distinct s.FInterID) as \"发票张数\","
-                               " sum(e.FAmount) as \"销售金额\" from ICSale s"
-                               " join ICSaleEntry e on e.FInterID = s.FInterID join t_Emp m on m.FItemID = s.FEmpID"
-                               " group by m.FItemID, m.FName order by 3 desc"),
-                {}};
-    case 131:
-    case 132: {
-        const bool receivable = rptId == 131;
-        const QString partnerTable = receivable ? QStringLiteral("t_Customer") : QStringLiteral("t_Supplier");
-        return {receivable ? QStringLiteral("应收款汇总表") : QStringLiteral("应付款汇总表"),
-                QStringLiteral("select p.FName as \"%1\", sum(r.FAmount) as \"发生额\","
-                               " sum(r.FRemainAmount) as \"余额\" from t_RP_Contact r"
-                               " join %2 p on p.FItemID = r.FCustomer where r.FRP = ?"
-                               " group by p.FItemID, p.FName order by 3 desc")
-                    .arg(receivable ? QStringLiteral("客户") : QStringLiteral("供应商"), partnerTable),
-                {receivable ? 1 : 0}};
-    }
-    default:
-        return {QStringLiteral("月度销售汇总"),
-                QStringLiteral("select substr(s.FDate, 1, 7) as \"月份\", count(distinct s.FInterID) as \"发票张数\","
-                               " sum(e.FAmount) as \"销售金额\" from ICSale s"
-                               " join ICSaleEntry e on e.FInterID = s.FInterID group by 1 order by 1"),
-                {}};
-    }
-}
-
 } // namespace
+
+QPair<QString, QString> launchKeyValue(const QString &param)
+{
+    const qsizetype eq = param.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return {param.trimmed().toLower(), QString()};
+    return {param.left(eq).trimmed().toLower(), param.mid(eq + 1).trimmed()};
+}
 
 DemoQuery demoQuery(const DemoLaunch &launch)
 {
@@ -247,6 +198,46 @@ DemoQuery demoQuery(const DemoLaunch &launch)
         return reportQuery(launch);
     }
     raiseBadParameter(QStringLiteral("不支持的功能"), launch.funcId);
+}
+
+DemoTable readDemoTable(Connection &connection, const DemoQuery &query)
+{
+    DemoTable table;
+    if (!query.compute) {
+        RecordsetPtr rs = connection.execute(query.sql, query.parameters);
+        table.headers = rs->fieldNames();
+        for (; !rs->isEof(); rs->moveNext()) {
+            QVariantList row;
+            row.reserve(table.headers.size());
+            for (int c = 0; c < table.headers.size(); ++c)
+                row << rs->value(c);
+            table.rows << row;
+        }
+        return table;
+    }
+    const std::unique_ptr<Recordset> rs(query.compute(connection));
+    const QStringList fields = rs->fieldNames();
+    QList<int> columns;
+    for (const ShownField &shown : query.shown) {
+        // Field names come in the letter case of the engine (PostgreSQL folds them to lower case).
+        const auto c = std::find_if(fields.begin(), fields.end(), [&](const QString &f) {
+            return f.compare(shown.field, Qt::CaseInsensitive) == 0;
+        }) - fields.begin();
+        if (c == fields.size())
+            raiseError(err::InvalidCall, kSource, QStringLiteral("报表没有字段 %1").arg(shown.field));
+        columns << int(c);
+        table.headers << shown.header;
+    }
+    if (rs->recordCount() > 0)
+        rs->moveFirst();
+    for (; !rs->isEof(); rs->moveNext()) {
+        QVariantList row;
+        row.reserve(columns.size());
+        for (int c : columns)
+            row << rs->value(c);
+        table.rows << row;
+    }
+    return table;
 }
 
 } // namespace qv::suite::Internal

@@ -136,18 +136,10 @@ void DemoView::load()
     const DemoQuery query = demoQuery(*m_launch);
     Connection connection;
     connection.open(m_connectionString);
-    RecordsetPtr rs = connection.execute(query.sql, query.parameters);
-    const QStringList headers = rs->fieldNames();
-    QList<QVariantList> rows;
-    for (; !rs->isEof(); rs->moveNext()) {
-        QVariantList row;
-        row.reserve(headers.size());
-        for (int c = 0; c < headers.size(); ++c)
-            row << rs->value(c);
-        rows << row;
-    }
-    rs.reset();
+    const DemoTable table = readDemoTable(connection, query);
     connection.close();
+    const QStringList &headers = table.headers;
+    const QList<QVariantList> &rows = table.rows;
 
     m_grid->setUpdatesEnabled(false);
     m_grid->setMaxRows(0);

@@ -9,9 +9,7 @@ Rpt119::Rpt119() : ReportComponent(119, QStringLiteral("QAVPurchaseRpt.Rpt119"))
 platform::Recordset *Rpt119::query(platform::Connection &connection, const ReportFilter &filter)
 {
     filter.requireEmpty({QStringLiteral("DataRightFrom"), QStringLiteral("DataRightWhere")});
-    static const OrderReportTables report{"POOrder", "POOrderEntry", "t_Supplier", "o.FSupplyID", "BSupplyNumber",
-                                          "ESupplyNumber", "CheckClose", 0, 1, 2, false};
-    return orderExecutionRows(connection, filter, report);
+    return orderExecutionRows(connection, filter, kPurchaseOrderExecution);
 }
 
 } // namespace qv::suite

@@ -1,8 +1,6 @@
-// Overstock and shortage, "QAVStockRpt.Rpt112" (report 112): the items whose stock on hand
-// (ICInventory, all warehouses, in the base unit) lies above their upper limit or below their
-// lower limit. FBUUnitDiff is the difference to the limit crossed: positive for overstock, negative
-// for shortage. Fields FNumber, FName, fmodel, FBUUnitName, FBUQty, FLowLimit, FHighLimit,
-// FBUUnitDiff; the grand total is marked Fsumsort 101.
+// Overstock and shortage, "QAVStockRpt.Rpt112" (report 112): the items whose stock on hand lies
+// above their upper limit or below their lower limit, as overstockRows computes them
+// (suite/reportcommon/stockreports.h, which lists the fields and the filter keys read).
 #pragma once
 
 #include "suite/reportcommon/reportcomponent.h"
@@ -16,10 +14,6 @@ public:
     Rpt112();
 
 protected:
-    // AType 1 overstock, 2 shortage, anything else both; Orderby " FBUUnitDiff DESC " (the
-    // default) or " FBUUnitDiff ASC "; BItemNumber/EItemNumber, BStockNumber/EStockNumber;
-    // ShowDisableItem 0 leaves out items marked deleted. DataRightFrom, DataRightWhere, ItemFrom
-    // and ItemWhere must be empty.
     platform::Recordset *query(platform::Connection &connection, const ReportFilter &filter) override;
 };
 

@@ -1,8 +1,6 @@
-// Stock movements between two dates, "QAVStockRpt.Rpt171" (report 171): per item, the quantities
-// and amounts (at cost) received by purchase and in all, and issued for sales and in all, on the
-// stock bills dated between BDate and EDate. Fields FCurDayInQtyBuy, FCurDayInAmountBuy,
-// FCurDayInQtySum, FCurDayInAmountSum, FCurDayOutQtySale, FCurDayOutAmountSale, FCurDayOutQtySum,
-// FCurDayOutAmountSum; the grand total is marked Fsumsort 101.
+// Stock movements between two dates, "QAVStockRpt.Rpt171" (report 171): per item, what was
+// received and issued, as stockMovementRows computes it (suite/reportcommon/stockreports.h, which
+// lists the fields and the filter keys read).
 #pragma once
 
 #include "suite/reportcommon/reportcomponent.h"
@@ -16,8 +14,6 @@ public:
     Rpt171();
 
 protected:
-    // BDate, EDate, CheckState (0 unchecked, 1 checked, 2 both), BItemNumber/EItemNumber,
-    // BBatchNo/EBatchNo, BStockNumber/EStockNumber, BSPNumber/ESPNumber.
     platform::Recordset *query(platform::Connection &connection, const ReportFilter &filter) override;
 };
 

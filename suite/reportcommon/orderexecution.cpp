@@ -6,6 +6,11 @@ namespace qv::suite {
 
 using namespace qv::platform;
 
+const OrderReportTables kPurchaseOrderExecution{"POOrder", "POOrderEntry", "t_Supplier", "o.FSupplyID",
+                                                "BSupplyNumber", "ESupplyNumber", "CheckClose", 0, 1, 2, false};
+const OrderReportTables kSaleOrderExecution{"SEOrder", "SEOrderEntry", "t_Customer", "o.FCustID", "BCustNumber",
+                                            "ECustNumber", "CloseState", 1, 2, 0, true};
+
 Recordset *orderExecutionRows(Connection &connection, const ReportFilter &filter, const OrderReportTables &report)
 {
     QString joins;

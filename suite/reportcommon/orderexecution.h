@@ -24,6 +24,10 @@ struct OrderReportTables
     bool typedOrders;            // the order type "OrderType" selects FSaleStyle (-1 all)
 };
 
+// The table sets of the two reports: purchase orders (report 119) and sale orders (report 138).
+extern const OrderReportTables kPurchaseOrderExecution;
+extern const OrderReportTables kSaleOrderExecution;
+
 // Keys read besides the partner and closed-state keys: BDate, EDate, CheckState (0 unchecked,
 // 1 checked, 2 both), BItemNumber/EItemNumber, BBillNo/EBillNo, BDept/EDept, BEmp/EEmp (number ranges).
 platform::Recordset *orderExecutionRows(platform::Connection &connection, const ReportFilter &filter,

@@ -67,12 +67,18 @@ inline QString connectionStringFor(const QString &dbPath)
     return qv::suite::AcctCatalog::sqliteConnectionString(dbPath, QStringLiteral("demo"));
 }
 
-// The login property string as the login components write it.
-inline QString propsStringFor(const QString &dbPath, int userId = 1)
+// The login property string as the login components write it, for an account set on any engine.
+inline QString propsStringWith(const QString &connectionString, int userId = 1)
 {
     return QStringLiteral("ConnectString={%1};UserName=admin;UserID=%2;AcctType=0;SetupType=0;SubID=super;UUID=x;")
-        .arg(connectionStringFor(dbPath))
+        .arg(connectionString)
         .arg(userId);
+}
+
+// The same for a SQLite account set.
+inline QString propsStringFor(const QString &dbPath, int userId = 1)
+{
+    return propsStringWith(connectionStringFor(dbPath), userId);
 }
 
 // Publishes a property of this process's session in the shared-property store.

@@ -18,6 +18,10 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include <algorithm>
+#include <map>
+#include <memory>
+
 using namespace qv::platform;
 
 namespace {
@@ -126,6 +130,45 @@ DictionaryPtr launch(const QString &funcId, const QString &subSystem, const QStr
     return dict;
 }
 
+// The reports a user can open from the console: those of the function list and the owner's
+// reports that the catalogue lists; each with its name and the headers of its window's grid.
+struct ListedReport
+{
+    int id;
+    const char *name;
+    QStringList headers;
+};
+
+const QList<ListedReport> &listedReports()
+{
+    static const QList<ListedReport> reports{
+        {101, "即时库存查询", {"物料代码", "物料名称", "库存数量", "库存金额"}},
+        {112, "超储/短缺库存分析表",
+         {"物料代码", "物料名称", "规格型号", "单位", "库存数量", "最低库存", "最高库存", "超储(+)/短缺(-)数量"}},
+        {171, "仓存收发汇总表",
+         {"物料代码", "物料名称", "采购入库数量", "采购入库金额", "入库数量合计", "入库金额合计", "销售出库数量",
+          "销售出库金额", "出库数量合计", "出库金额合计"}},
+        {119, "采购订单执行情况明细表", {"物料代码", "物料名称", "规格型号", "订货数量", "已入库数量", "未入库数量"}},
+        {138, "销售订单执行情况明细表", {"物料代码", "物料名称", "规格型号", "订货数量", "已出库数量", "未出库数量"}},
+        {131, "应收款汇总表", {"客户", "发生额", "余额"}},
+        {132, "应付款汇总表", {"供应商", "发生额", "余额"}},
+        {2167, "销售毛利润表", {"代码", "名称", "规格型号", "销售数量", "销售收入", "销售成本", "毛利"}},
+        {2201, "商品销售排行榜", {"商品", "销售数量", "销售金额"}},
+        {2202, "业务员销售业绩表", {"业务员", "发票张数", "销售金额"}},
+        {3001, "资产负债表", {"项目", "金额"}},
+        {3002, "利润表", {"月份", "销售收入", "销售成本", "销售毛利"}},
+        {3003, "现金流量表", {"月份", "销售收款", "采购付款", "现金净流量"}},
+        {1001, "销售日报表", {"日期", "发票张数", "销售数量", "销售金额", "税额", "价税合计"}},
+        {1002, "月度采购汇总表", {"月份", "发票张数", "供应商数", "采购数量", "采购金额", "税额", "价税合计"}},
+        {1003, "部门销售业绩表", {"部门代码", "部门", "业务员人数", "客户数", "发票张数", "销售金额"}},
+        {1004, "客户回款明细表", {"日期", "单据编号", "客户", "结算方式", "回款金额", "摘要"}},
+        {1005, "库存周转分析表", {"物料代码", "物料名称", "库存金额", "销售成本", "周转次数"}},
+        {1006, "商品毛利排行表", {"排名", "商品代码", "商品名称", "销售收入", "销售成本", "毛利", "毛利率(%)"}},
+        {1009, "供应商到货及时率", {"供应商代码", "供应商", "到货行数", "按时到货", "延迟到货", "及时率(%)"}},
+    };
+    return reports;
+}
+
 QAction *toolBarAction(QWidget *view, const QString &caption)
 {
     auto *bar = view->findChild<QToolBar *>(QStringLiteral("tbStandard"));
@@ -161,13 +204,26 @@ private slots:
     void viewNobodyAskedForDoesNotShow();
     void propsStringPassedToShowNamesTheAccountSet();
     void launchHandedOverDirectlyUsesTheSessionService();
+    void listedReportOpensWithItsOwnTitleAndFigures_data();
+    void listedReportOpensWithItsOwnTitleAndFigures();
+    void listedReportsShareNoTitleAndNoFigures_data();
+    void listedReportsShareNoTitleAndNoFigures();
+    void unknownReportIsAClearErrorNamingIt_data();
+    void unknownReportIsAClearErrorNamingIt();
 
 private:
+    // The demo account set on the engine, built once and only read; null when the engine is missing.
+    const qv::test::TestDatabase *reportSet(const QString &engine);
+    // Opens a report as the console's list does, without a name: the window's title is the report's own.
+    FakeWindow &openReport(FakeService &service, const qv::test::TestDatabase &db, int rptId);
+
     int count(const QString &sql);
     ComPtr create(const QString &progId) { return ComponentRegistry::instance().create(progId); }
 
     QTemporaryDir m_dir;
     QString m_db;
+    standins::AccountSetCopies m_copies;
+    std::map<QString, std::unique_ptr<qv::test::TestDatabase>> m_reportSets;
 };
 
 void TestDemoFunc::initTestCase()
@@ -435,6 +491,147 @@ void TestDemoFunc::launchHandedOverDirectlyUsesTheSessionService()
     QVariantList notADictionary{QStringLiteral("FUNCID=1")};
     QVERIFY_THROWS_EXCEPTION(ComError,
                              dispatch::callByRef(component.get(), QStringLiteral("loadAPPfunc"), notADictionary));
+}
+
+const qv::test::TestDatabase *TestDemoFunc::reportSet(const QString &engine)
+{
+    auto &db = m_reportSets[engine];
+    if (!db)
+        db = m_copies.freshCopy(engine);
+    return db->isAvailable() ? db.get() : nullptr;
+}
+
+FakeWindow &TestDemoFunc::openReport(FakeService &service, const qv::test::TestDatabase &db, int rptId)
+{
+    service.showArgument = standins::propsStringWith(db.connectionString());
+    ComPtr component = create(QStringLiteral("QAVDemoFunc.Report"));
+    // 即时库存查询 is listed without a report id: its function id names it.
+    const QString param = rptId == 101 ? QString() : QStringLiteral("RptID=%1").arg(rptId);
+    DictionaryPtr dict = launch(QString::number(rptId), QStringLiteral("hs"), param, QString());
+    qobject_cast<IBizConsole *>(component.get())->RunFunction(dict.get(), &service);
+    return service.last();
+}
+
+void TestDemoFunc::listedReportOpensWithItsOwnTitleAndFigures_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<int>("rptId");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("headers");
+    for (const QString &engine : qv::test::engines()) {
+        for (const ListedReport &report : listedReports())
+            QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(engine).arg(report.id)))
+                << engine << report.id << QString::fromUtf8(report.name) << report.headers;
+    }
+}
+
+void TestDemoFunc::listedReportOpensWithItsOwnTitleAndFigures()
+{
+    QFETCH(QString, engine);
+    QFETCH(int, rptId);
+    QFETCH(QString, name);
+    QFETCH(QStringList, headers);
+    if (const QString why = qv::test::unavailableReason(engine); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    const qv::test::TestDatabase *db = reportSet(engine);
+    QVERIFY(db);
+
+    FakeService service;
+    FakeWindow &window = openReport(service, *db, rptId);
+    QCOMPARE(window.proxy.m_caption, name);
+    const int records = dispatch::get(window.control.get(), QStringLiteral("RecordCount")).toInt();
+    QVERIFY(records > 0);
+    QCOMPARE(window.proxy.m_statusString, QStringLiteral("共 %1 条记录").arg(records));
+    auto *grid = window.control->findChild<SpreadGrid *>(QStringLiteral("grdData"));
+    QVERIFY(grid);
+    QStringList shown;
+    for (int c = 1; c <= grid->maxCols(); ++c)
+        shown << grid->cellText(c, 0);
+    QCOMPARE(shown, headers);
+    QCOMPARE(grid->maxRows(), records);
+    // The first row holds figures, not only blanks.
+    int filled = 0;
+    for (int c = 1; c <= grid->maxCols(); ++c)
+        filled += grid->cellText(c, 1).isEmpty() ? 0 : 1;
+    QVERIFY2(filled >= 2, qPrintable(QString::number(filled)));
+}
+
+void TestDemoFunc::listedReportsShareNoTitleAndNoFigures_data()
+{
+    qv::test::addEngineRows();
+}
+
+void TestDemoFunc::listedReportsShareNoTitleAndNoFigures()
+{
+    QFETCH(QString, engine);
+    if (const QString why = qv::test::unavailableReason(engine); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    const qv::test::TestDatabase *db = reportSet(engine);
+    QVERIFY(db);
+
+    // Every report the demo set lists is one of ours: the function list's reports, and the owner's
+    // reports that the catalogue takes over (shown in the list).
+    QSet<int> listed;
+    Connection connection;
+    connection.open(db->connectionString());
+    for (RecordsetPtr rs = connection.execute(QStringLiteral(
+             "select FDetailFuncID from t_FunctionList where FClassName = 'QAVDemoFunc.Report'"
+             " union select FRptID from t_Rpt_Content where FRptType = 1 and FVisibleInList = '1'"));
+         !rs->isEof(); rs->moveNext())
+        listed.insert(rs->value(0).toInt());
+    connection.close();
+    QSet<int> ours;
+    for (const ListedReport &report : listedReports())
+        ours.insert(report.id);
+    QCOMPARE(listed, ours);
+
+    QHash<QString, int> titles;
+    QHash<QString, int> contents;
+    FakeService service;
+    for (int id : std::as_const(listed)) {
+        FakeWindow &window = openReport(service, *db, id);
+        auto *grid = window.control->findChild<SpreadGrid *>(QStringLiteral("grdData"));
+        QStringList content;
+        for (int r = 0; r <= std::min(grid->maxRows(), 3); ++r) {
+            for (int c = 1; c <= grid->maxCols(); ++c)
+                content << grid->cellText(c, r);
+        }
+        const int titleTwin = titles.value(window.proxy.m_caption, 0);
+        QVERIFY2(!titleTwin, qPrintable(QStringLiteral("%1 and %2 share a title").arg(titleTwin).arg(id)));
+        titles.insert(window.proxy.m_caption, id);
+        const QString key = content.join(QLatin1Char('|'));
+        const int contentTwin = contents.value(key, 0);
+        QVERIFY2(!contentTwin, qPrintable(QStringLiteral("%1 and %2 show the same").arg(contentTwin).arg(id)));
+        contents.insert(key, id);
+    }
+}
+
+void TestDemoFunc::unknownReportIsAClearErrorNamingIt_data()
+{
+    QTest::addColumn<QString>("funcId");
+    QTest::addColumn<QString>("param");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("report id the demo lacks") << "3001" << "RptID=999" << "999";
+    QTest::newRow("function id the demo lacks") << "998" << "" << "998";
+    QTest::newRow("catalogue report without figures") << "1007" << "RptID=1007" << "1007";
+    QTest::newRow("report id that is no number") << "2201" << "RptID=2201 or 1=1" << "2201 or 1=1";
+}
+
+void TestDemoFunc::unknownReportIsAClearErrorNamingIt()
+{
+    QFETCH(QString, funcId);
+    QFETCH(QString, param);
+    QFETCH(QString, named);
+    ComPtr component = create(QStringLiteral("QAVDemoFunc.Report"));
+    FakeService service;
+    DictionaryPtr dict = launch(funcId, QStringLiteral("hs"), param, QString());
+    try {
+        qobject_cast<IBizConsole *>(component.get())->RunFunction(dict.get(), &service);
+        QFAIL("no error");
+    } catch (const ComError &e) {
+        QCOMPARE(e.number(), 5);
+        QVERIFY2(e.description().contains(named), qPrintable(e.description()));
+    }
 }
 
 QTEST_MAIN(TestDemoFunc)
