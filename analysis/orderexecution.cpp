@@ -1,8 +1,145 @@
 #include "analysis/orderexecution.h"
 
+#include "analysis/reportquery.h"
+#include "platform/ui/spreadgrid.h"
+
 namespace qv::analysis {
 
-void LoadPurchaseOrderTotals(AnalysisContext &, bool) {}
-void LoadSaleOrderTotals(AnalysisContext &, bool) {}
-void LoadStockMoveBoard(AnalysisContext &) {}
+using namespace qv::platform;
+
+namespace {
+
+const QStringList kOrderFields{QStringLiteral("FOrderQty"), QStringLiteral("FCommitQty"), QStringLiteral("FUnCommitQty")};
+
+void setTexts(Dictionary &filter, std::initializer_list<const char *> keys)
+{
+    for (const char *key : keys)
+        filter.setItem(QLatin1String(key), QString());
+}
+
+void setDates(AnalysisContext &ctx, Dictionary &filter, bool fromPanel)
+{
+    if (fromPanel)
+        SetPresetDates(ctx, filter, QStringLiteral("BDate"), QStringLiteral("EDate"));
+    else
+        SetTodayDates(filter, QStringLiteral("BDate"), QStringLiteral("EDate"));
+}
+
+// The three figures into the analysis grid (one row of columns 1 to 3) or the board's second
+// grid (three rows of column 2), one cell after another.
+void writeOrderTotals(AnalysisContext &ctx, bool toGrid, int gridRow, int boardFirstRow, const QList<double> &figures)
+{
+    SpreadGrid *grid = toGrid ? ctx.fpSpread : ctx.fpGrid[1];
+    if (!grid)
+        return;
+    for (int i = 0; i < figures.size(); ++i) {
+        if (toGrid)
+            grid->SetText(i + 1, gridRow, figures.at(i));
+        else
+            grid->SetText(2, boardFirstRow + i, figures.at(i));
+    }
+}
+
+} // namespace
+
+void LoadPurchaseOrderTotals(AnalysisContext &ctx, bool toGrid)
+{
+    try {
+        DictionaryPtr filter = newDictionary();
+        setDates(ctx, *filter, toGrid);
+        filter->setItem(QStringLiteral("OK"), true);
+        filter->setItem(QStringLiteral("Mode"), Int16Value(0));
+        filter->setItem(QStringLiteral("ItemClassNumber"), QString());
+        filter->setItem(QStringLiteral("ItemClassID"), Int16Value(0));
+        setTexts(*filter, {"BEmp", "EEmp", "BItemNumber", "EItemNumber", "BBillNo", "EBillNo", "BDept", "EDept",
+                           "BSupplyNumber", "ESupplyNumber", "BBranchNumber", "EBranchNumber"});
+        filter->setItem(QStringLiteral("GroupBy"), Int16Value(0));
+        filter->setItem(QStringLiteral("OnlyShowSum"), Int16Value(0));
+        filter->setItem(QStringLiteral("BLevel"), Int16Value(1));
+        filter->setItem(QStringLiteral("ELevel"), Int16Value(2));
+        filter->setItem(QStringLiteral("SumMode"), Int16Value(1));
+        AttachStandardSumField(*filter);
+        filter->setItem(QStringLiteral("CheckState"), Int16Value(2));
+        filter->setItem(QStringLiteral("CheckClose"), Int16Value(2));
+        filter->setItem(QStringLiteral("OrderType"), Int16Value(-1));
+        filter->setItem(QStringLiteral("OrderTypeName"), QStringLiteral("全部"));
+        filter->setItem(QStringLiteral("bLongNumber"), true);
+        setTexts(*filter, {"DataRightFrom", "DataRightWhere"});
+
+        const ReportQuery query = RunReport(QStringLiteral("QAVPurchaseRpt.Rpt119"), 119, filter);
+        writeOrderTotals(ctx, toGrid, 3, 2, ReadTotals(query.rs, kReportTotalRow, kOrderFields));
+    } catch (...) {
+        ShowQueryError();
+    }
+}
+
+void LoadSaleOrderTotals(AnalysisContext &ctx, bool toGrid)
+{
+    try {
+        DictionaryPtr filter = newDictionary();
+        setDates(ctx, *filter, toGrid);
+        filter->setItem(QStringLiteral("OK"), true);
+        setTexts(*filter, {"BItemNumber", "EItemNumber", "BCustNumber", "ECustNumber", "BCompanyNumber",
+                           "ECompanyNumber", "BDept", "EDept", "BEmp", "EEmp", "BBillNo", "EBillNo"});
+        filter->setItem(QStringLiteral("GroupBy"), Int16Value(0));
+        filter->setItem(QStringLiteral("OnlyShowSum"), Int16Value(0));
+        filter->setItem(QStringLiteral("BLevel"), Int16Value(1));
+        filter->setItem(QStringLiteral("ELevel"), Int16Value(2));
+        filter->setItem(QStringLiteral("SumMode"), Int16Value(1));
+        filter->setItem(QStringLiteral("SumName"), QStringLiteral("物料类别"));
+        filter->setItem(QStringLiteral("SaleType"), Int16Value(1));
+        filter->setItem(QStringLiteral("SaleTypeName"), QStringLiteral("全部"));
+        filter->setItem(QStringLiteral("OrderType"), Int16Value(20302));
+        filter->setItem(QStringLiteral("OrderTypeName"), QStringLiteral("购销"));
+        AttachStandardSumField(*filter);
+        filter->setItem(QStringLiteral("CheckState"), Int16Value(2));
+        filter->setItem(QStringLiteral("CloseState"), Int16Value(0));
+
+        const ReportQuery query = RunReport(QStringLiteral("QAVSaleRpt.Rpt138"), 138, filter);
+        writeOrderTotals(ctx, toGrid, 6, 7, ReadTotals(query.rs, kReportTotalRow, kOrderFields));
+    } catch (...) {
+        ShowQueryError();
+    }
+}
+
+void LoadStockMoveBoard(AnalysisContext &ctx)
+{
+    // Rows of the board's third grid, column 3; row 5 is its separator.
+    static const QList<QPair<QString, int>> cells{
+        {QStringLiteral("FCurDayInQtyBuy"), 1}, {QStringLiteral("FCurDayInAmountBuy"), 2},
+        {QStringLiteral("FCurDayInQtySum"), 3}, {QStringLiteral("FCurDayInAmountSum"), 4},
+        {QStringLiteral("FCurDayOutQtySale"), 6}, {QStringLiteral("FCurDayOutAmountSale"), 7},
+        {QStringLiteral("FCurDayOutQtySum"), 8}, {QStringLiteral("FCurDayOutAmountSum"), 9},
+    };
+    try {
+        DictionaryPtr filter = newDictionary();
+        filter->setItem(QStringLiteral("OK"), true);
+        SetTodayDates(*filter, QStringLiteral("BDate"), QStringLiteral("EDate"));
+        setTexts(*filter, {"BItemNumber", "EItemNumber", "BBatchNo", "EBatchNo", "BStockNumber", "EStockNumber",
+                           "BSPNumber", "ESPNumber"});
+        for (const char *key : {"SortByLevelNumber", "ShowAdjustBill", "GroupBy", "OnlyShowSum"})
+            filter->setItem(QLatin1String(key), Int16Value(0));
+        filter->setItem(QStringLiteral("BLevel"), Int16Value(1));
+        filter->setItem(QStringLiteral("ELevel"), Int16Value(2));
+        filter->setItem(QStringLiteral("SumMode"), Int16Value(1));
+        filter->setItem(QStringLiteral("Hide"), Int16Value(0));
+        filter->setItem(QStringLiteral("ShowVirtual"), Int16Value(1));
+        AttachStandardSumField(*filter);
+        filter->setItem(QStringLiteral("CheckState"), Int16Value(2));
+        filter->setItem(QStringLiteral("ShowHappened"), Int16Value(0));
+
+        const ReportQuery query = RunReport(QStringLiteral("QAVStockRpt.Rpt171"), 171, filter);
+        QStringList fields;
+        for (const auto &cell : cells)
+            fields << cell.first;
+        const QList<double> figures = ReadTotals(query.rs, kReportTotalRow, fields);
+        if (SpreadGrid *grid = ctx.fpGrid[2]) {
+            for (int i = 0; i < cells.size(); ++i)
+                grid->SetText(3, cells.at(i).second, figures.at(i));
+        }
+    } catch (...) {
+        ShowQueryError();
+    }
+}
+
 } // namespace qv::analysis

@@ -5,6 +5,15 @@
 
 namespace qv::analysis {
 
+// Gross profit for the panel's time range (its bounds raised to the inventory start date),
+// document basis (outbound documents or invoices) and dimension (item, customer, department,
+// salesman), charted largest profit first.
 void RunProfitAnalysis(AnalysisContext &ctx);
+// Overstock (object list index 0) or shortage (1) against the items' limits.
 void RunStockLimitAnalysis(AnalysisContext &ctx);
+
+// Raises each of the fifteen bounds, in their declared order, to the stock start date when that
+// date is later (dates compared, not texts).
+void ClampToStockStart(DateRanges &ranges, const QString &stockStart);
+
 } // namespace qv::analysis
