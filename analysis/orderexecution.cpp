@@ -42,64 +42,92 @@ void writeOrderTotals(AnalysisContext &ctx, bool toGrid, int gridRow, int boardF
 
 } // namespace
 
+DictionaryPtr PurchaseOrderFilter(AnalysisContext &ctx, bool fromPanel)
+{
+    DictionaryPtr filter = newDictionary();
+    setDates(ctx, *filter, fromPanel);
+    filter->setItem(QStringLiteral("OK"), true);
+    filter->setItem(QStringLiteral("Mode"), Int16Value(0));
+    filter->setItem(QStringLiteral("ItemClassNumber"), QString());
+    filter->setItem(QStringLiteral("ItemClassID"), Int16Value(0));
+    setTexts(*filter, {"BEmp", "EEmp", "BItemNumber", "EItemNumber", "BBillNo", "EBillNo", "BDept", "EDept",
+                       "BSupplyNumber", "ESupplyNumber", "BBranchNumber", "EBranchNumber"});
+    filter->setItem(QStringLiteral("GroupBy"), Int16Value(0));
+    filter->setItem(QStringLiteral("OnlyShowSum"), Int16Value(0));
+    filter->setItem(QStringLiteral("BLevel"), Int16Value(1));
+    filter->setItem(QStringLiteral("ELevel"), Int16Value(2));
+    filter->setItem(QStringLiteral("SumMode"), Int16Value(1));
+    AttachStandardSumField(*filter);
+    filter->setItem(QStringLiteral("CheckState"), Int16Value(2));
+    filter->setItem(QStringLiteral("CheckClose"), Int16Value(2));
+    filter->setItem(QStringLiteral("OrderType"), Int16Value(-1));
+    filter->setItem(QStringLiteral("OrderTypeName"), QStringLiteral("全部"));
+    filter->setItem(QStringLiteral("bLongNumber"), true);
+    setTexts(*filter, {"DataRightFrom", "DataRightWhere"});
+    return filter;
+}
+
 void LoadPurchaseOrderTotals(AnalysisContext &ctx, bool toGrid)
 {
     try {
-        DictionaryPtr filter = newDictionary();
-        setDates(ctx, *filter, toGrid);
-        filter->setItem(QStringLiteral("OK"), true);
-        filter->setItem(QStringLiteral("Mode"), Int16Value(0));
-        filter->setItem(QStringLiteral("ItemClassNumber"), QString());
-        filter->setItem(QStringLiteral("ItemClassID"), Int16Value(0));
-        setTexts(*filter, {"BEmp", "EEmp", "BItemNumber", "EItemNumber", "BBillNo", "EBillNo", "BDept", "EDept",
-                           "BSupplyNumber", "ESupplyNumber", "BBranchNumber", "EBranchNumber"});
-        filter->setItem(QStringLiteral("GroupBy"), Int16Value(0));
-        filter->setItem(QStringLiteral("OnlyShowSum"), Int16Value(0));
-        filter->setItem(QStringLiteral("BLevel"), Int16Value(1));
-        filter->setItem(QStringLiteral("ELevel"), Int16Value(2));
-        filter->setItem(QStringLiteral("SumMode"), Int16Value(1));
-        AttachStandardSumField(*filter);
-        filter->setItem(QStringLiteral("CheckState"), Int16Value(2));
-        filter->setItem(QStringLiteral("CheckClose"), Int16Value(2));
-        filter->setItem(QStringLiteral("OrderType"), Int16Value(-1));
-        filter->setItem(QStringLiteral("OrderTypeName"), QStringLiteral("全部"));
-        filter->setItem(QStringLiteral("bLongNumber"), true);
-        setTexts(*filter, {"DataRightFrom", "DataRightWhere"});
-
-        const ReportQuery query = RunReport(QStringLiteral("QAVPurchaseRpt.Rpt119"), 119, filter);
+        const ReportQuery query = RunReport(QStringLiteral("QAVPurchaseRpt.Rpt119"), 119, PurchaseOrderFilter(ctx, toGrid));
         writeOrderTotals(ctx, toGrid, 3, 2, ReadTotals(query.rs, kReportTotalRow, kOrderFields));
     } catch (...) {
         ShowQueryError();
     }
 }
 
+DictionaryPtr SaleOrderFilter(AnalysisContext &ctx, bool fromPanel)
+{
+    DictionaryPtr filter = newDictionary();
+    setDates(ctx, *filter, fromPanel);
+    filter->setItem(QStringLiteral("OK"), true);
+    setTexts(*filter, {"BItemNumber", "EItemNumber", "BCustNumber", "ECustNumber", "BCompanyNumber",
+                       "ECompanyNumber", "BDept", "EDept", "BEmp", "EEmp", "BBillNo", "EBillNo"});
+    filter->setItem(QStringLiteral("GroupBy"), Int16Value(0));
+    filter->setItem(QStringLiteral("OnlyShowSum"), Int16Value(0));
+    filter->setItem(QStringLiteral("BLevel"), Int16Value(1));
+    filter->setItem(QStringLiteral("ELevel"), Int16Value(2));
+    filter->setItem(QStringLiteral("SumMode"), Int16Value(1));
+    filter->setItem(QStringLiteral("SumName"), QStringLiteral("物料类别"));
+    filter->setItem(QStringLiteral("SaleType"), Int16Value(1));
+    filter->setItem(QStringLiteral("SaleTypeName"), QStringLiteral("全部"));
+    filter->setItem(QStringLiteral("OrderType"), Int16Value(20302));
+    filter->setItem(QStringLiteral("OrderTypeName"), QStringLiteral("购销"));
+    AttachStandardSumField(*filter);
+    filter->setItem(QStringLiteral("CheckState"), Int16Value(2));
+    filter->setItem(QStringLiteral("CloseState"), Int16Value(0));
+    return filter;
+}
+
 void LoadSaleOrderTotals(AnalysisContext &ctx, bool toGrid)
 {
     try {
-        DictionaryPtr filter = newDictionary();
-        setDates(ctx, *filter, toGrid);
-        filter->setItem(QStringLiteral("OK"), true);
-        setTexts(*filter, {"BItemNumber", "EItemNumber", "BCustNumber", "ECustNumber", "BCompanyNumber",
-                           "ECompanyNumber", "BDept", "EDept", "BEmp", "EEmp", "BBillNo", "EBillNo"});
-        filter->setItem(QStringLiteral("GroupBy"), Int16Value(0));
-        filter->setItem(QStringLiteral("OnlyShowSum"), Int16Value(0));
-        filter->setItem(QStringLiteral("BLevel"), Int16Value(1));
-        filter->setItem(QStringLiteral("ELevel"), Int16Value(2));
-        filter->setItem(QStringLiteral("SumMode"), Int16Value(1));
-        filter->setItem(QStringLiteral("SumName"), QStringLiteral("物料类别"));
-        filter->setItem(QStringLiteral("SaleType"), Int16Value(1));
-        filter->setItem(QStringLiteral("SaleTypeName"), QStringLiteral("全部"));
-        filter->setItem(QStringLiteral("OrderType"), Int16Value(20302));
-        filter->setItem(QStringLiteral("OrderTypeName"), QStringLiteral("购销"));
-        AttachStandardSumField(*filter);
-        filter->setItem(QStringLiteral("CheckState"), Int16Value(2));
-        filter->setItem(QStringLiteral("CloseState"), Int16Value(0));
-
-        const ReportQuery query = RunReport(QStringLiteral("QAVSaleRpt.Rpt138"), 138, filter);
+        const ReportQuery query = RunReport(QStringLiteral("QAVSaleRpt.Rpt138"), 138, SaleOrderFilter(ctx, toGrid));
         writeOrderTotals(ctx, toGrid, 6, 7, ReadTotals(query.rs, kReportTotalRow, kOrderFields));
     } catch (...) {
         ShowQueryError();
     }
+}
+
+DictionaryPtr StockMoveFilter()
+{
+    DictionaryPtr filter = newDictionary();
+    filter->setItem(QStringLiteral("OK"), true);
+    SetTodayDates(*filter, QStringLiteral("BDate"), QStringLiteral("EDate"));
+    setTexts(*filter, {"BItemNumber", "EItemNumber", "BBatchNo", "EBatchNo", "BStockNumber", "EStockNumber",
+                       "BSPNumber", "ESPNumber"});
+    for (const char *key : {"SortByLevelNumber", "ShowAdjustBill", "GroupBy", "OnlyShowSum"})
+        filter->setItem(QLatin1String(key), Int16Value(0));
+    filter->setItem(QStringLiteral("BLevel"), Int16Value(1));
+    filter->setItem(QStringLiteral("ELevel"), Int16Value(2));
+    filter->setItem(QStringLiteral("SumMode"), Int16Value(1));
+    filter->setItem(QStringLiteral("Hide"), Int16Value(0));
+    filter->setItem(QStringLiteral("ShowVirtual"), Int16Value(1));
+    AttachStandardSumField(*filter);
+    filter->setItem(QStringLiteral("CheckState"), Int16Value(2));
+    filter->setItem(QStringLiteral("ShowHappened"), Int16Value(0));
+    return filter;
 }
 
 void LoadStockMoveBoard(AnalysisContext &ctx)
@@ -112,23 +140,7 @@ void LoadStockMoveBoard(AnalysisContext &ctx)
         {QStringLiteral("FCurDayOutQtySum"), 8}, {QStringLiteral("FCurDayOutAmountSum"), 9},
     };
     try {
-        DictionaryPtr filter = newDictionary();
-        filter->setItem(QStringLiteral("OK"), true);
-        SetTodayDates(*filter, QStringLiteral("BDate"), QStringLiteral("EDate"));
-        setTexts(*filter, {"BItemNumber", "EItemNumber", "BBatchNo", "EBatchNo", "BStockNumber", "EStockNumber",
-                           "BSPNumber", "ESPNumber"});
-        for (const char *key : {"SortByLevelNumber", "ShowAdjustBill", "GroupBy", "OnlyShowSum"})
-            filter->setItem(QLatin1String(key), Int16Value(0));
-        filter->setItem(QStringLiteral("BLevel"), Int16Value(1));
-        filter->setItem(QStringLiteral("ELevel"), Int16Value(2));
-        filter->setItem(QStringLiteral("SumMode"), Int16Value(1));
-        filter->setItem(QStringLiteral("Hide"), Int16Value(0));
-        filter->setItem(QStringLiteral("ShowVirtual"), Int16Value(1));
-        AttachStandardSumField(*filter);
-        filter->setItem(QStringLiteral("CheckState"), Int16Value(2));
-        filter->setItem(QStringLiteral("ShowHappened"), Int16Value(0));
-
-        const ReportQuery query = RunReport(QStringLiteral("QAVStockRpt.Rpt171"), 171, filter);
+        const ReportQuery query = RunReport(QStringLiteral("QAVStockRpt.Rpt171"), 171, StockMoveFilter());
         QStringList fields;
         for (const auto &cell : cells)
             fields << cell.first;

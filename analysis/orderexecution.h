@@ -3,6 +3,7 @@
 #pragma once
 
 #include "analysis/analysiscontext.h"
+#include "platform/com/dictionary.h"
 
 namespace qv::analysis {
 
@@ -10,4 +11,11 @@ namespace qv::analysis {
 void LoadPurchaseOrderTotals(AnalysisContext &ctx, bool toGrid);
 void LoadSaleOrderTotals(AnalysisContext &ctx, bool toGrid);
 void LoadStockMoveBoard(AnalysisContext &ctx);
+
+// The filters these send: the panel's time range (fromPanel) or today (the board; the stock
+// movements always today). Raise as the date routines do.
+platform::DictionaryPtr PurchaseOrderFilter(AnalysisContext &ctx, bool fromPanel);
+platform::DictionaryPtr SaleOrderFilter(AnalysisContext &ctx, bool fromPanel);
+platform::DictionaryPtr StockMoveFilter();
+
 } // namespace qv::analysis

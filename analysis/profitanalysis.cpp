@@ -30,51 +30,55 @@ void ClampToStockStart(DateRanges &ranges, const QString &stockStart)
     }
 }
 
+DictionaryPtr ProfitFilter(AnalysisContext &ctx)
+{
+    const int dimension = listIndex(ctx.cboDX);
+    DictionaryPtr filter = newDictionary();
+    filter->setItem(QStringLiteral("OK"), true);
+    CalcDateRanges(ctx.dates);
+    ClampToStockStart(ctx.dates, GetStockStartDate());
+    if (const std::optional<DateRange> range = PresetRange(listIndex(ctx.cboSJ), ctx.dates)) {
+        filter->setItem(QStringLiteral("BeginDate"), range->begin);
+        filter->setItem(QStringLiteral("EndDate"), range->end);
+    }
+    // The year and period are fixed: the dates decide.
+    filter->setItem(QStringLiteral("BYear"), Int16Value(2006));
+    filter->setItem(QStringLiteral("BPeriod"), Int16Value(9));
+    filter->setItem(QStringLiteral("EYear"), Int16Value(2006));
+    filter->setItem(QStringLiteral("EPeriod"), Int16Value(9));
+    for (const char *key : {"BItemNumber", "EItemNumber", "BCustNumber", "ECustNumber"})
+        filter->setItem(QLatin1String(key), QString());
+    const int grouped = dimension > 0 ? 1 : 0;
+    filter->setItem(QStringLiteral("GroupBy"), Int16Value(grouped));
+    filter->setItem(QStringLiteral("OnlyShowSum"), Int16Value(grouped));
+    filter->setItem(QStringLiteral("BLevel"), Int16Value(1));
+    filter->setItem(QStringLiteral("ELevel"), Int16Value(1));
+    filter->setItem(QStringLiteral("SumMode"), Int16Value(7));
+    filter->setItem(QStringLiteral("FilterOption"), Int16Value(listIndex(ctx.cboDJ) == 1 ? 1 : 2));
+    filter->setItem(QStringLiteral("ChkStyle"), Int16Value(4));
+
+    DictionaryPtr sumField = newDictionary();
+    static const struct { int itemClass; const char *caption; } groups[] = {{1, "客户"}, {7, "部门"}, {8, "业务员"}};
+    if (dimension >= 1 && dimension <= 3) {
+        filter->setItem(QStringLiteral("SumMode"), Int16Value(0));
+        sumField->setItem(QStringLiteral("FItemClassID"), Int16Value(groups[dimension - 1].itemClass));
+        sumField->setItem(QStringLiteral("FName"), framework::Translate(QString::fromUtf8(groups[dimension - 1].caption)));
+    }
+    SetStandardSumField(*sumField);
+    filter->setObjectItem(QStringLiteral("SumField"), sumField);
+    filter->setItem(QStringLiteral("Orderby"), QStringLiteral(" FProfit DESC "));
+    return filter;
+}
+
 void RunProfitAnalysis(AnalysisContext &ctx)
 {
     try {
-        const int dimension = listIndex(ctx.cboDX);
-        DictionaryPtr filter = newDictionary();
-        filter->setItem(QStringLiteral("OK"), true);
-        CalcDateRanges(ctx.dates);
-        ClampToStockStart(ctx.dates, GetStockStartDate());
-        if (const std::optional<DateRange> range = PresetRange(listIndex(ctx.cboSJ), ctx.dates)) {
-            filter->setItem(QStringLiteral("BeginDate"), range->begin);
-            filter->setItem(QStringLiteral("EndDate"), range->end);
-        }
-        // The year and period are fixed: the dates decide.
-        filter->setItem(QStringLiteral("BYear"), Int16Value(2006));
-        filter->setItem(QStringLiteral("BPeriod"), Int16Value(9));
-        filter->setItem(QStringLiteral("EYear"), Int16Value(2006));
-        filter->setItem(QStringLiteral("EPeriod"), Int16Value(9));
-        for (const char *key : {"BItemNumber", "EItemNumber", "BCustNumber", "ECustNumber"})
-            filter->setItem(QLatin1String(key), QString());
-        const qint16 grouped = dimension > 0 ? 1 : 0;
-        filter->setItem(QStringLiteral("GroupBy"), Int16Value(grouped));
-        filter->setItem(QStringLiteral("OnlyShowSum"), Int16Value(grouped));
-        filter->setItem(QStringLiteral("BLevel"), Int16Value(1));
-        filter->setItem(QStringLiteral("ELevel"), Int16Value(1));
-        filter->setItem(QStringLiteral("SumMode"), Int16Value(7));
-        filter->setItem(QStringLiteral("FilterOption"), Int16Value(listIndex(ctx.cboDJ) == 1 ? 1 : 2));
-        filter->setItem(QStringLiteral("ChkStyle"), Int16Value(4));
-
-        DictionaryPtr sumField = newDictionary();
-        static const struct { qint16 itemClass; const char *caption; } groups[] = {{1, "客户"}, {7, "部门"}, {8, "业务员"}};
-        if (dimension >= 1 && dimension <= 3) {
-            filter->setItem(QStringLiteral("SumMode"), Int16Value(0));
-            sumField->setItem(QStringLiteral("FItemClassID"), Int16Value(groups[dimension - 1].itemClass));
-            sumField->setItem(QStringLiteral("FName"), framework::Translate(QString::fromUtf8(groups[dimension - 1].caption)));
-        }
-        SetStandardSumField(*sumField);
-        filter->setObjectItem(QStringLiteral("SumField"), sumField);
-        filter->setItem(QStringLiteral("Orderby"), QStringLiteral(" FProfit DESC "));
-
-        const ReportQuery query = RunReport(QStringLiteral("QAVCaculateRpt.Rpt2167"), 2167, filter);
+        const ReportQuery query = RunReport(QStringLiteral("QAVCaculateRpt.Rpt2167"), 2167, ProfitFilter(ctx));
         if (!query.rs)
             return;
         query.rs->setFilter(QLatin1String(kDetailRows));
         query.rs->setSort(QStringLiteral(" FProfit DESC "));
-        DrawAnalysisChart(ctx, query.rs, qint16(ctx.mCurrentAnalysis), qint16(dimension));
+        DrawAnalysisChart(ctx, query.rs, qint16(ctx.mCurrentAnalysis), qint16(listIndex(ctx.cboDX)));
         if (query.rs->isOpen())
             query.rs->close();
     } catch (...) {
@@ -82,28 +86,32 @@ void RunProfitAnalysis(AnalysisContext &ctx)
     }
 }
 
+DictionaryPtr StockLimitFilter(AnalysisContext &ctx)
+{
+    const int dimension = listIndex(ctx.cboDX);
+    DictionaryPtr filter = newDictionary();
+    filter->setItem(QStringLiteral("OK"), true);
+    for (const char *key : {"BItemNumber", "EItemNumber", "BStockNumber", "EStockNumber"})
+        filter->setItem(QLatin1String(key), QString());
+    filter->setItem(QStringLiteral("AType"), Int16Value(dimension + 1));
+    filter->setItem(QStringLiteral("ShowDisableItem"), Int16Value(0));
+    filter->setItem(QStringLiteral("Orderby"),
+                    dimension > 0 ? QStringLiteral(" FBUUnitDiff ASC ") : QStringLiteral(" FBUUnitDiff DESC "));
+    for (const char *key : {"DataRightFrom", "DataRightWhere", "ItemFrom", "ItemWhere"})
+        filter->setItem(QLatin1String(key), QString());
+    filter->setItem(QStringLiteral("LongNumber"), true);
+    filter->setItem(QStringLiteral("ShowVirtual"), Int16Value(1));
+    return filter;
+}
+
 void RunStockLimitAnalysis(AnalysisContext &ctx)
 {
     try {
-        const int dimension = listIndex(ctx.cboDX);
-        DictionaryPtr filter = newDictionary();
-        filter->setItem(QStringLiteral("OK"), true);
-        for (const char *key : {"BItemNumber", "EItemNumber", "BStockNumber", "EStockNumber"})
-            filter->setItem(QLatin1String(key), QString());
-        filter->setItem(QStringLiteral("AType"), Int16Value(dimension + 1));
-        filter->setItem(QStringLiteral("ShowDisableItem"), Int16Value(0));
-        filter->setItem(QStringLiteral("Orderby"),
-                        dimension > 0 ? QStringLiteral(" FBUUnitDiff ASC ") : QStringLiteral(" FBUUnitDiff DESC "));
-        for (const char *key : {"DataRightFrom", "DataRightWhere", "ItemFrom", "ItemWhere"})
-            filter->setItem(QLatin1String(key), QString());
-        filter->setItem(QStringLiteral("LongNumber"), true);
-        filter->setItem(QStringLiteral("ShowVirtual"), Int16Value(1));
-
-        const ReportQuery query = RunReport(QStringLiteral("QAVStockRpt.Rpt112"), 112, filter);
+        const ReportQuery query = RunReport(QStringLiteral("QAVStockRpt.Rpt112"), 112, StockLimitFilter(ctx));
         if (!query.rs)
             return;
         query.rs->setFilter(QLatin1String(kDetailRows));
-        DrawAnalysisChart(ctx, query.rs, qint16(ctx.mCurrentAnalysis), qint16(dimension));
+        DrawAnalysisChart(ctx, query.rs, qint16(ctx.mCurrentAnalysis), qint16(listIndex(ctx.cboDX)));
     } catch (...) {
         ShowQueryError();
     }

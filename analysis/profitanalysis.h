@@ -2,6 +2,7 @@
 #pragma once
 
 #include "analysis/analysiscontext.h"
+#include "platform/com/dictionary.h"
 
 namespace qv::analysis {
 
@@ -11,6 +12,11 @@ namespace qv::analysis {
 void RunProfitAnalysis(AnalysisContext &ctx);
 // Overstock (object list index 0) or shortage (1) against the items' limits.
 void RunStockLimitAnalysis(AnalysisContext &ctx);
+
+// The filters these send. The profit filter runs the date ranges and raises them to the stock start
+// date first (kept in ctx.dates); a failure of either reaches the caller.
+platform::DictionaryPtr ProfitFilter(AnalysisContext &ctx);
+platform::DictionaryPtr StockLimitFilter(AnalysisContext &ctx);
 
 // Raises each of the fifteen bounds, in their declared order, to the stock start date when that
 // date is later (dates compared, not texts).

@@ -212,6 +212,7 @@ private Q_SLOTS:
     void profitClamp_data();
     void profitClamp();
     void profitAndLimitCharts();
+    void analysesOnTheDemo();
 
 private:
     platform::ComponentRegistry &registry() { return platform::ComponentRegistry::instance(); }
@@ -702,6 +703,67 @@ void tst_ReportQueries::profitAndLimitCharts()
         QCOMPARE(s.values.value("Orderby").toString(), orderBy);
         QCOMPARE(panel.ctx.MSChart->model().columnNames.size(), 1);
     }
+}
+
+// The real report components on the demo: profit bars largest first without the summary rows,
+// overstock above and shortage below zero, the order grid's executed and outstanding quantities
+// adding up to the ordered one.
+void tst_ReportQueries::analysesOnTheDemo()
+{
+    for (const QString &id : kReportProgIds)
+        registry().unregisterFactory(id);
+    test::StandinFixture fixture;
+    QVERIFY(fixture.ok());
+    fixture.publishSession(fixture.props());
+    framework::gConnAcct = std::make_shared<platform::Connection>();
+    framework::gConnAcct->open(fixture.connectionString());
+
+    for (int dimension = 0; dimension < 4; ++dimension) {
+        Panel panel;
+        panel.ctx.mCurrentAnalysis = 0;
+        panel.sj.setCurrentIndex(11);   // before today: the demo's whole history
+        panel.dj.setCurrentIndex(dimension % 2);
+        panel.dx.setCurrentIndex(dimension);
+        RunProfitAnalysis(panel.ctx);
+        QCOMPARE(m_messages.count(), 0);
+        const platform::BarChartModel &m = panel.ctx.MSChart->model();
+        QVERIFY2(m.columnCount() > 0, qPrintable(QString::number(dimension)));
+        for (int c = 1; c < m.columnCount(); ++c)
+            QVERIFY(m.value(0, c - 1) >= m.value(0, c));
+        for (const QString &name : m.columnNames)
+            QVERIFY2(!name.contains(QStringLiteral("合计")) && !name.trimmed().isEmpty(), qPrintable(name));
+    }
+
+    // The small demo has no item short of stock: one needs far more than any stock.
+    fixture.exec(QStringLiteral("update t_ICItem set FLowLimit = 1000000 where FItemID = (select min(FItemID)"
+                                " from t_ICItem where FDeleted = 0)"));
+    for (int kind = 0; kind < 2; ++kind) {
+        Panel panel;
+        panel.ctx.mCurrentAnalysis = 4;
+        panel.dx.setCurrentIndex(kind);
+        RunStockLimitAnalysis(panel.ctx);
+        QCOMPARE(m_messages.count(), 0);
+        const platform::BarChartModel &m = panel.ctx.MSChart->model();
+        QVERIFY2(m.columnCount() > 0, kind ? "no shortage on the demo" : "no overstock on the demo");
+        for (int c = 0; c < m.columnCount(); ++c)
+            QVERIFY(kind == 0 ? m.value(0, c) > 0 : m.value(0, c) < 0);
+        for (int c = 1; c < m.columnCount(); ++c)
+            QVERIFY(kind == 0 ? m.value(0, c - 1) >= m.value(0, c) : m.value(0, c - 1) <= m.value(0, c));
+    }
+
+    Panel panel;
+    panel.sj.setCurrentIndex(10);   // this year, today's purchase order included
+    LoadPurchaseOrderTotals(panel.ctx, true);
+    LoadSaleOrderTotals(panel.ctx, true);
+    QCOMPARE(m_messages.count(), 0);
+    double allOrdered = 0;
+    for (int row : {3, 6}) {
+        const double ordered = cell(panel.ctx.fpSpread, 1, row);
+        QVERIFY(ordered >= 0);
+        QCOMPARE(cell(panel.ctx.fpSpread, 2, row) + cell(panel.ctx.fpSpread, 3, row), ordered);
+        allOrdered += ordered;
+    }
+    QVERIFY(allOrdered > 0);
 }
 
 QTEST_MAIN(tst_ReportQueries)
