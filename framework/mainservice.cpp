@@ -79,9 +79,10 @@ QObject *QVMainService::ShowForm(const QString &SystemName, const QString &sCtrl
 
 frmSub *QVMainService::FindSubForm(const QString &id) const
 {
+    // A window still loading counts: its control may call back for its own form id from Show.
     for (QWidget *form : FormsRegistry::instance().forms()) {
         auto *window = qobject_cast<frmSub *>(form);
-        if (window && window->isLoaded() && window->tag() == id)
+        if (window && window->tag() == id)
             return window;
     }
     return nullptr;

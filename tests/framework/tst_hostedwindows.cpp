@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QTimer>
 
 using namespace qv::framework;
 using namespace qv::platform;
@@ -106,6 +107,45 @@ private slots:
         QCOMPARE(second, first);
         QCOMPARE(main->mdiArea()->subWindowList().size(), 2); // home page and one window
         QCOMPARE(windowOf(first)->tag(), QStringLiteral("Fake.Control"));
+    }
+
+    // While its control is being shown, the window is found under its form id: a call back from
+    // the control's Show (or from a modal dialog it opens there) gets the control itself, and a
+    // global ShowForm for that id opens no second window.
+    void loadingWindowIsFound_data()
+    {
+        QTest::addColumn<bool>("inDialog");
+        QTest::newRow("in Show") << false;
+        QTest::newRow("in a modal dialog of Show") << true;
+    }
+    void loadingWindowIsFound()
+    {
+        QFETCH(bool, inDialog);
+        qv::test::ConsoleFixture console;
+        MDIMain *main = console.showMain();
+        QVMainService *service = GetMainService();
+        QList<QObject *> found;
+        const auto callBack = [&] {
+            found << service->ExistsSubControl("G", false) << service->ExistsSubControl("G", true)
+                  << service->ShowForm("cg", "Fake.Control", "G", true);
+        };
+        qv::test::controlScript().duringShow = [&] {
+            if (!inDialog)
+                return callBack();
+            QDialog dialog(main);
+            QTimer::singleShot(0, &dialog, [&] {
+                callBack();
+                dialog.accept();
+            });
+            dialog.exec();
+        };
+        QObject *control = service->ShowForm("cg", "Fake.Control", "G", true);
+        QVERIFY(control);
+        QCOMPARE(found, (QList<QObject *>{control, control, control}));
+        QCOMPARE(events().count("Show"), 1);
+        QCOMPARE(main->mdiArea()->subWindowList().size(), 2); // home page and one window
+        QVERIFY(windowOf(control)->isVisible());
+        QCOMPARE(service->ShowForm("cg", "Fake.Control", "G", true), control);
     }
 
     // Without the argument the control is shown as for no refresh.
