@@ -92,6 +92,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::ShortcutOverride) {
+            // Every key press is offered as a shortcut first: a new press begins here, even when
+            // it was built at the address of the last one and goes to that one's parent.
+            m_last = Delivery{};
+            return false;
+        }
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
             return false;
         if (!watched->isWidgetType() || m_synthesizing)
@@ -100,7 +106,8 @@ protected:
         auto *keyEvent = static_cast<QKeyEvent *>(event);
         // A key event that no widget took travels on to the parent: the window acts on it once,
         // when its first receiver gets it. Events are often built at one address (on the stack),
-        // so a step up the parent chain is told by the receiver as well.
+        // so a step up the parent chain is told by the receiver as well, and by no shortcut offer
+        // in between.
         const Delivery delivery{event, type, keyEvent->key(), keyEvent->modifiers(), widget};
         const bool passingUp = m_last.event == event && m_last.type == type && m_last.key == delivery.key
             && m_last.modifiers == delivery.modifiers && m_last.receiver && m_last.receiver->parentWidget() == widget;

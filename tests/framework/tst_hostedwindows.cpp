@@ -66,15 +66,26 @@ public:
     void NotifyActiveForm(frmSub *) override { calls << "notify"; }
     void SetToolBar(QObject *) override { calls << "toolbar"; }
     void TipHelp() override { calls << "help"; }
-    bool processMenuKeyDown(int &keyCode, int &) override
+    QStringList downs; // key code/shift state of each key down the menu keys see
+    QStringList ups;
+    bool processMenuKeyDown(int &keyCode, int &shift) override
     {
         calls << QStringLiteral("menu key %1").arg(keyCode);
+        downs << QStringLiteral("%1/%2").arg(keyCode).arg(shift);
         if (failKeys)
             raiseError(5, "FakeHost", "menu keys fail");
         return false;
     }
-    void processMenuKeyUp(int &, int &) override {}
+    void processMenuKeyUp(int &keyCode, int &shift) override { ups << QStringLiteral("%1/%2").arg(keyCode).arg(shift); }
 };
+
+QStringList controlKeys(std::initializer_list<int> keys)
+{
+    QStringList list;
+    for (int key : keys)
+        list << QStringLiteral("key %1").arg(key);
+    return list;
+}
 
 frmSub *windowOf(QObject *control)
 {
@@ -417,6 +428,93 @@ private slots:
         QCOMPARE(host.calls.filter("menu key"), (QStringList{"menu key 65", "menu key 66"}));
         window->forceClose();
         QVERIFY(host.calls.contains("status "));
+        setHostedWindowHost(nullptr);
+    }
+
+    // Keys typed while others are held, and keys held down: the window previews each event once,
+    // before the control, wherever inside the window it arrives; a dialog of the control keeps its
+    // keys. QTest sends a modifier's own press and release too (Shift+F1 is four events).
+    void keysWithHeldKeys_data()
+    {
+        QTest::addColumn<QString>("typing");
+        QTest::addColumn<QStringList>("downs");
+        QTest::addColumn<QStringList>("ups");
+        QTest::addColumn<int>("helps");
+        QTest::addColumn<QStringList>("control");
+        QTest::newRow("Shift+F1") << "Shift+F1" << QStringList{"16/1"} << QStringList{} << 1
+                                  << controlKeys({Qt::Key_Shift});
+        QTest::newRow("Ctrl+Shift+C") << "Ctrl+Shift+C" << QStringList{"16/1", "17/3", "67/3"} << QStringList{} << 0
+                                      << controlKeys({Qt::Key_Shift, Qt::Key_Control, Qt::Key_C});
+        QTest::newRow("Alt+F") << "Alt+F" << QStringList{"18/4", "70/4"} << QStringList{"70/4"} << 0
+                               << controlKeys({Qt::Key_Alt, Qt::Key_F});
+        QTest::newRow("F1 held with Shift") << "F1 held" << QStringList{"16/1"} << QStringList{} << 3
+                                            << controlKeys({Qt::Key_Shift});
+        QTest::newRow("keypad plus held") << "plus held" << QStringList{"123/0", "123/0", "123/0"} << QStringList{} << 0
+                                          << controlKeys({Qt::Key_F12, Qt::Key_F12, Qt::Key_F12});
+        QTest::newRow("F1 held, the focus back on the control")
+            << "F1 from a child" << QStringList{} << QStringList{} << 2 << QStringList{};
+        QTest::newRow("a dialog of the control") << "dialog" << QStringList{} << QStringList{} << 0 << QStringList{};
+    }
+    void keysWithHeldKeys()
+    {
+        QFETCH(QString, typing);
+        qv::test::ConfigScope config;
+        qv::test::FakeComponents fakes;
+        fakes.add("VoucherEditLib.VoucherEdit", [] { return new qv::test::FakeControl; });
+        fakes.add("QAVWYSBase.LogServer", [] { return new QObject; });
+        FakeHost host;
+        setHostedWindowHost(&host);
+        auto *window = new frmSub;
+        window->Form_Load();
+        QVERIFY(window->LoadSubApp("VoucherEditLib.VoucherEdit", "V"));
+        host.active = window;
+        window->show();
+        QWidget *control = window->subAppObject()->control();
+        events().clear();
+        const auto press = [](QWidget *w, Qt::Key key, Qt::KeyboardModifiers modifiers, bool repeat) {
+            QTest::simulateEvent(w, true, key, modifiers, QString(), repeat);
+        };
+        const auto release = [](QWidget *w, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+            QTest::simulateEvent(w, false, key, modifiers, QString(), false);
+        };
+        if (typing == "Shift+F1") {
+            QTest::keyClick(control, Qt::Key_F1, Qt::ShiftModifier);
+        } else if (typing == "Ctrl+Shift+C") {
+            QTest::keyClick(control, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        } else if (typing == "Alt+F") {
+            QTest::keyClick(control, Qt::Key_F, Qt::AltModifier);
+        } else if (typing == "F1 held") {
+            QTest::keyPress(control, Qt::Key_Shift);
+            for (bool repeat : {false, true, true})
+                press(control, Qt::Key_F1, Qt::ShiftModifier, repeat);
+            release(control, Qt::Key_F1, Qt::ShiftModifier);
+            QTest::keyRelease(control, Qt::Key_Shift, Qt::ShiftModifier);
+        } else if (typing == "plus held") {
+            for (bool repeat : {false, true, true})
+                press(control, Qt::Key_Plus, Qt::KeypadModifier, repeat);
+            release(control, Qt::Key_Plus, Qt::KeypadModifier);
+        } else if (typing == "F1 from a child") {
+            // F1 pressed in an editor of the control, held on after the editor gave the focus back
+            auto *editor = new QLineEdit(control);
+            press(editor, Qt::Key_F1, {}, false);
+            editor->hide();
+            press(control, Qt::Key_F1, {}, true);
+            release(control, Qt::Key_F1, {});
+        } else if (typing == "dialog") {
+            QDialog dialog(control);
+            auto *edit = new QLineEdit(&dialog);
+            dialog.show();
+            QTest::keyClick(edit, Qt::Key_F1, Qt::ShiftModifier);
+            for (bool repeat : {false, true})
+                QTest::simulateEvent(edit, true, Qt::Key_Plus, Qt::KeypadModifier, "+", repeat);
+            release(edit, Qt::Key_Plus, Qt::KeypadModifier);
+            QCOMPARE(edit->text(), QStringLiteral("++"));
+        }
+        QTEST(host.downs, "downs");
+        QTEST(host.ups, "ups");
+        QTEST(int(host.calls.count("help")), "helps");
+        QTEST(events().filter("key"), "control");
+        window->forceClose();
         setHostedWindowHost(nullptr);
     }
 
