@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# The real console as a user meets it: qvmain under an X server (Xvfb) with its own session bus, on a
+# fresh demo installation, logged in by hand-over (qvtbx). Checks the home page's window title, a
+# launch and a refresh over the bus, a second start that activates the first and ends, EnterQVApp
+# from another process refused for another account set, the quit through the menu and the bus name
+# released. Then searches every file the run wrote for the login password in the clear.
+# Fails on a crash, a hang (every wait is bounded) or a wrong title.
+#
+# usage (as ctest runs it): xvfb-run -a dbus-run-session -- e2e_console.sh BIN_DIR ARTEFACT_DIR
+set -uo pipefail
+BIN=$1
+ART=$2
+SERVICE=com.quorvel.QAVZOLTRptMain
+TITLE='宁伽QAV锐阁版曜岚报表 - [主界面]'
+PASSWORD='yaolan-admin'
+
+mkdir -p "$ART"
+WORK=$(mktemp -d)
+QV_PID=""
+cleanup() {
+  [ -n "$QV_PID" ] && kill -9 "$QV_PID" 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$WORK/qvmain.log" ] && { echo "--- qvmain output:" >&2; cat "$WORK/qvmain.log" >&2; }
+  import -window root "$ART/failure.png" 2>/dev/null
+  exit 1
+}
+step() { echo "* $*"; }
+
+# wait_for SECONDS COMMAND...: polls the command every 0.2 s until it succeeds; false after the time.
+wait_for() {
+  local until=$((SECONDS + $1))
+  shift
+  while ! "$@"; do
+    [ $SECONDS -ge $until ] && return 1
+    sleep 0.2
+  done
+}
+alive() { kill -0 "$QV_PID" 2>/dev/null || fail "qvmain ended unexpectedly"; }
+bus_owned() {
+  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.NameHasOwner "$SERVICE" 2>/dev/null | grep -q true
+}
+bus_released() { ! bus_owned; }
+# The visible top-level window whose title is exactly the given one.
+window_titled() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '主界面' 2>/dev/null); do
+    if [ "$(xdotool getwindowname "$id")" = "$1" ]; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+has_main_window() { alive; window_titled "$TITLE" >/dev/null; }
+service_call() {
+  local member=$1
+  shift
+  gdbus call --session --dest "$SERVICE" --object-path /QVMainService \
+    --method "$SERVICE.QVMainService.$member" "$@" 2>&1
+}
+
+# A private user: everything the console writes lands under $WORK.
+export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/runtime"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
+mkdir -p "$HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM QV_CONFIG_ROOT
+export QT_QPA_PLATFORM=xcb
+export QAV_LOG_ENABLED=1 # the diagnostic log is written too, and searched with the rest
+
+step "demo installation"
+"$BIN/qvdemo" --out "$WORK/demo" >"$WORK/qvdemo.log" 2>&1 || { cat "$WORK/qvdemo.log"; fail "qvdemo"; }
+export QAV_SYSTEM_DIR="$WORK/demo/suite" QV_APP_DIR="$WORK/demo" QV_COMPONENT_DIR="$BIN/components"
+BLOCK=$(printf 'Username=Administrator;AcctID=1;Passwd=%s;' "$PASSWORD" | "$BIN/qvtbx" --alg 1) || fail "qvtbx"
+touch "$WORK/started"
+sleep 1 # file times are compared to the marker: what the console writes is newer
+
+step "hand-over login, home page"
+"$BIN/qvmain" "$BLOCK" >"$WORK/qvmain.log" 2>&1 &
+QV_PID=$!
+wait_for 30 has_main_window || fail "no main window titled '$TITLE' within 30 s"
+WID=$(window_titled "$TITLE")
+wait_for 5 bus_owned || fail "the console does not own $SERVICE"
+sleep 2 # the home page's first build and painting
+import -window root "$ART/homepage.png" || fail "screenshot"
+
+step "launch over the bus"
+out=$(service_call DoCallFunc 'QAVDemoFunc.Bill' \
+  "{'FUNCID': <'71'>, 'FClassName': <'QAVDemoFunc.Bill'>, 'FSubSystemID': <'cg'>, 'OTHERPARAM': <'FTranType=71'>, 'FFuncName': <'采购订单'>, 'FFuncType': <false>}") ||
+  fail "DoCallFunc: $out"
+out=$(service_call ExistsSubControl 'QAVDemoFunc.71' false)
+[ "$out" = "(true,)" ] || fail "the launched function's window is not open: $out"
+alive
+
+step "second start"
+timeout 20 "$BIN/qvmain" "$BLOCK" >"$WORK/second.log" 2>&1
+rc=$?
+[ $rc -eq 0 ] || { cat "$WORK/second.log"; fail "the second start ended with $rc"; }
+alive
+
+step "EnterQVApp from another process"
+out=$(service_call EnterQVApp "{'AcctID': <1>}") || fail "EnterQVApp for the same account set: $out"
+out=$(service_call EnterQVApp "{'AcctID': <2>}") && fail "EnterQVApp for another account set was accepted"
+case "$out" in
+  *"无法进入账套不同的系统中!"*) ;;
+  *) fail "EnterQVApp for another account set: $out" ;;
+esac
+alive
+
+step "refresh"
+out=$(service_call Refresh false) || fail "Refresh: $out"
+wait_for 15 has_main_window || fail "no home page after the refresh"
+out=$(service_call ExistsSubControl 'QAVDemoFunc.71' false)
+[ "$out" = "(false,)" ] || fail "the refresh left the launched window open: $out"
+
+WID=$(window_titled "$TITLE")
+xdotool windowfocus --sync "$WID" 2>/dev/null
+
+step "quit through the menu"
+xdotool key --window "$WID" alt+s
+sleep 0.5
+xdotool key x
+# The question "是否确认退出..." takes its default answer.
+sleep 0.5
+xdotool key Return
+ended() { ! kill -0 "$QV_PID" 2>/dev/null; }
+wait_for 15 ended || fail "qvmain did not end after the quit"
+wait "$QV_PID"
+rc=$?
+QV_PID=""
+[ $rc -eq 0 ] || fail "qvmain ended with $rc"
+wait_for 5 bus_released || fail "$SERVICE still owned after the quit"
+
+step "password search"
+# Every file written since the start, under the private home, the installation and this run's
+# artefacts, and what the console printed: none holds the password in UTF-8 or UTF-16.
+found=""
+while IFS= read -r -d '' file; do
+  if grep -aqF "$PASSWORD" "$file" ||
+     LC_ALL=C grep -aqP "$(printf '%s' "$PASSWORD" | iconv -t UTF-16LE | od -An -tx1 | tr -s ' \n' ' ' | sed 's/ *$//; s/ /\\x/g')" "$file"; then
+    found="$found $file"
+  fi
+done < <(find "$WORK" "$ART" -type f -newer "$WORK/started" -print0)
+[ -z "$found" ] || fail "the password is written in the clear in:$found"
+echo "searched: $(find "$WORK" "$ART" -type f -newer "$WORK/started" | sed "s|^$WORK/||; s|^$ART/|artefacts/|" | tr '\n' ' ')"
+echo "PASS (screenshot: $ART/homepage.png)"
