@@ -112,7 +112,7 @@ QString handOverBlock(const QProcessEnvironment &env);
 
 bool makeDemo(DemoSet &demo, int lines)
 {
-    const QString bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+    const QString bin = QCoreApplication::applicationDirPath();
     QStringList args{"--out", demo.dir.path()};
     if (lines > 0)
         args << "--scale" << QString::number(lines);
@@ -140,7 +140,7 @@ QString handOverBlock(const QProcessEnvironment &env)
 {
     QProcess tbx;
     tbx.setProcessEnvironment(env);
-    tbx.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/qvtbx"), {"--alg", "1"});
+    tbx.start(QCoreApplication::applicationDirPath() + QStringLiteral("/qvtbx"), {"--alg", "1"});
     tbx.write("Username=Administrator;AcctID=1;Passwd=yaolan-admin;");
     tbx.closeWriteChannel();
     tbx.waitForFinished(10000);

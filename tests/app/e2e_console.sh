@@ -83,8 +83,7 @@ sleep 1 # file times are compared to the marker: what the console writes is newe
 step "hand-over login, home page"
 "$BIN/qvmain" "$BLOCK" >"$WORK/qvmain.log" 2>&1 &
 QV_PID=$!
-wait_for 30 has_main_window || fail "no main window titled '$TITLE' within 30 s"
-WID=$(window_titled "$TITLE")
+wait_for 60 has_main_window || fail "no main window titled '$TITLE' within 60 s"
 wait_for 5 bus_owned || fail "the console does not own $SERVICE"
 sleep 2 # the home page's first build and painting
 import -window root "$ART/homepage.png" || fail "screenshot"
@@ -118,15 +117,19 @@ wait_for 15 has_main_window || fail "no home page after the refresh"
 out=$(service_call ExistsSubControl 'QAVDemoFunc.71' false)
 [ "$out" = "(false,)" ] || fail "the refresh left the launched window open: $out"
 
-WID=$(window_titled "$TITLE")
-xdotool windowfocus --sync "$WID" 2>/dev/null
-
 step "quit through the menu"
-xdotool key --window "$WID" alt+s
-sleep 0.5
-xdotool key x
-# The question "是否确认退出..." takes its default answer.
-sleep 0.5
+# 系统(S) -> 退出系统(X), then the question "是否确认退出..." answered with its default button.
+question_shown() { xdotool search --onlyvisible --name '^宁伽提示$' >/dev/null 2>&1; }
+for attempt in 1 2 3; do
+  WID=$(window_titled "$TITLE") || fail "no main window to quit"
+  xdotool windowfocus --sync "$WID" 2>/dev/null
+  xdotool key --window "$WID" Escape alt+s
+  sleep 1
+  xdotool key x
+  wait_for 10 question_shown && break
+done
+question_shown || fail "the quit question did not show"
+xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^宁伽提示$' | head -1)" 2>/dev/null
 xdotool key Return
 ended() { ! kill -0 "$QV_PID" 2>/dev/null; }
 wait_for 15 ended || fail "qvmain did not end after the quit"

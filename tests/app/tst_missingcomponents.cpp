@@ -51,7 +51,7 @@ const QMap<Step, QString> kStepNames{
 
 // What the step that creates the missing component does.
 enum class Outcome {
-    Ends,     // the console does not start; the process ends without a crash
+    Ends,     // the console does not start, says why, and the process ends without a crash
     Reported, // a message box names the ProgID; the step opens no window
     Quiet,    // no message box (the creating code passes over the failure); no window opened for it
 };
@@ -72,7 +72,8 @@ const Row kRows[] = {
     {"QAVPropsMgr.ShareProps", Step::Start, Outcome::Ends},
     {"QvTbxMgr.ParamDecoder", Step::Start, Outcome::Ends, "ParamDecoder组件没有注册!"},
     {"QAVZOLTLogin.clsLogin", Step::Start, Outcome::Ends},
-    {"QAVLogin.NoUILogin", Step::Start, Outcome::Ends},
+    // EnterQVApp: the error goes back to the calling client; the object creator names no ProgID.
+    {"QAVLogin.NoUILogin", Step::Start, Outcome::Ends, "ActiveX 部件不能创建对象"},
     {"QAVSvrmgr.clsAct", Step::Start, Outcome::Quiet},
     {"QAVLangInfo.LangInfo", Step::Start, Outcome::Quiet},
     {"QAVFrmRes.FrmResLoader", Step::Start, Outcome::Quiet},
@@ -224,7 +225,7 @@ class TestMissingComponents : public QObject
                                        [&](const QString &m) { return m.contains(expected, Qt::CaseInsensitive); });
         switch (row->outcome) {
         case Outcome::Ends:
-            QVERIFY2(row->text == nullptr || named, qPrintable(seen.messages.join('\n')));
+            QVERIFY2(named, qPrintable(QStringLiteral("no message names %1: %2").arg(expected, seen.messages.join('\n'))));
             break;
         case Outcome::Reported:
             QVERIFY2(named, qPrintable(QStringLiteral("no message names %1: %2").arg(expected, seen.messages.join('\n'))));
@@ -283,6 +284,7 @@ class TestMissingComponents : public QObject
             for (const auto &box : recorder.boxes())
                 seen.messages << box.text;
             seen.messages << m_dialogs;
+            qInfo().noquote() << "the console ended at its start; messages" << seen.messages;
         }
         if (row && row->outcome == Outcome::Ends) {
             QVERIFY2(ended || !gConsoleStarted, "the console started without its component");
