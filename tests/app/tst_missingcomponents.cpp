@@ -86,6 +86,15 @@ const Row kRows[] = {
     {"QAVWYSBase.SystemProfile", Step::HomePage, Outcome::Quiet},
     {"QAVConnection.AppConnection", Step::HomePage, Outcome::Quiet},
     {"QAVMSystem.System", Step::HomePage, Outcome::Quiet},
+    // The information board's and the first analysis's reports, loaded by the home page's first
+    // build during the start: each load reports its failure.
+    {"QAVQXWARAPRpt.Data", Step::Start, Outcome::Reported},
+    {"QAVPurchaseRpt.Rpt119", Step::Start, Outcome::Reported},
+    {"QAVSaleRpt.Rpt138", Step::Start, Outcome::Reported},
+    {"QAVStockRpt.Rpt171", Step::Start, Outcome::Reported},
+    {"QAVCaculateRpt.Rpt2167", Step::Start, Outcome::Reported},
+    // One component with the stock movements: the board reports that one first.
+    {"QAVStockRpt.Rpt112", Step::Start, Outcome::Reported, "QAVStockRpt.Rpt171"},
     {"QAVDemoFunc.Bill", Step::Launch, Outcome::Reported},
     // Created through the object factory, which names no ProgID; no child window loads without it.
     {"QAVWYSBase.LogServer", Step::Launch, Outcome::Reported, "ActiveX 部件不能创建对象"},

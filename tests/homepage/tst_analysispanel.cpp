@@ -1,7 +1,7 @@
 // The home page's business-analysis panel on a demo account set: the filter bar per analysis, a
 // selection running once, the zoom, the stock-status chart, an overtaken run; and the information
 // board's auto-refresh wiring.
-#include "homepagefixture.h"
+#include "demopagefixture.h"
 
 #include "analysis/chartrenderer.h"
 #include "homepage/frmrefresh.h"
@@ -9,7 +9,6 @@
 #include "homepage/twips.h"
 #include "platform/ui/barchart.h"
 #include "platform/ui/spreadgrid.h"
-#include "suite/demo/demobuilder.h"
 
 #include <QChartView>
 #include <QComboBox>
@@ -25,37 +24,6 @@ using namespace qv::test;
 using homepage::dlgDataFlow;
 
 namespace {
-
-// One demo account set per test process, copied for each test.
-QString demoTemplate()
-{
-    static QTemporaryDir dir;
-    static QString path;
-    if (path.isEmpty()) {
-        suite::DemoOptions options;
-        options.today = QDate(2025, 6, 15);
-        options.documentLines = 60;
-        path = dir.filePath(QStringLiteral("demo.db"));
-        suite::DemoBuilder(options).buildAccountSet(path);
-    }
-    return path;
-}
-
-// The real page over a copy of the demo set, the suite's SQL service answering from it.
-class AnalysisPageFixture : public HomePageFixture
-{
-public:
-    AnalysisPageFixture()
-    {
-        acctPath = dir.filePath(QStringLiteral("demo.db"));
-        QFile::copy(demoTemplate(), acctPath);
-        QFile::setPermissions(acctPath, QFile::ReadOwner | QFile::WriteOwner);
-        publishSession(QStringLiteral("ConnectString={Provider=SQLite;Data Source=%1;Initial Catalog=demo};"
-                                      "UserName=管理员;UserID=1;AcctType=1;SetupType=0;SubID=super;UUID=u1;")
-                           .arg(acctPath));
-        platform::ComponentRegistry::instance().unregisterFactory(QStringLiteral("QAVMReport.ClsReport"));
-    }
-};
 
 void click(QWidget *w)
 {
@@ -138,7 +106,7 @@ void tst_AnalysisPanel::filterBarPerAnalysis()
     QFETCH(bool, time);
     QFETCH(QString, second);
     QFETCH(QStringList, objects);
-    AnalysisPageFixture f;
+    DemoPageFixture f;
     dlgDataFlow *page = f.showPage();
     QVERIFY(page);
     // The time list is changed first: the selection puts it back to "本日".
@@ -181,7 +149,7 @@ void tst_AnalysisPanel::filterBarPerAnalysis()
 
 void tst_AnalysisPanel::selectionRunsOnceAndListsRerun()
 {
-    AnalysisPageFixture f;
+    DemoPageFixture f;
     dlgDataFlow *page = f.showPage();
     QVERIFY(page);
     click(page->lblWork[2]);
@@ -212,7 +180,7 @@ void tst_AnalysisPanel::selectionRunsOnceAndListsRerun()
 
 void tst_AnalysisPanel::stockStatusChartOnDemoSet()
 {
-    AnalysisPageFixture f;
+    DemoPageFixture f;
     dlgDataFlow *page = f.showPage();
     QVERIFY(page);
     const int boxes = f.messages.count();
@@ -234,7 +202,8 @@ void tst_AnalysisPanel::stockStatusChartOnDemoSet()
 
 void tst_AnalysisPanel::otherAnalysisNeverShowsOldChart()
 {
-    AnalysisPageFixture f;
+    DemoPageFixture f;
+    f.exec(f.acctPath, {"UPDATE t_ICItem SET FLowLimit = 0, FHighLimit = 0"}); // no item over or under its limits
     dlgDataFlow *page = f.showPage();
     QVERIFY(page);
     click(page->lblWork[2]);
@@ -257,7 +226,8 @@ void tst_AnalysisPanel::otherAnalysisNeverShowsOldChart()
 
 void tst_AnalysisPanel::overtakenRunDrawsNothing()
 {
-    AnalysisPageFixture f;
+    DemoPageFixture f;
+    f.exec(f.acctPath, {"UPDATE t_ICItem SET FLowLimit = 0, FHighLimit = 0"}); // analysis 4 finds nothing
     dlgDataFlow *page = f.showPage();
     QVERIFY(page);
     EventCounter draws(page->MSChart, QEvent::Show);
@@ -279,7 +249,7 @@ void tst_AnalysisPanel::overtakenRunDrawsNothing()
 
 void tst_AnalysisPanel::zoomTogglesAndRelabels()
 {
-    AnalysisPageFixture f;
+    DemoPageFixture f;
     dlgDataFlow *page = f.showPage();
     QVERIFY(page);
     click(page->lblWork[1]);
@@ -314,7 +284,7 @@ void tst_AnalysisPanel::zoomTogglesAndRelabels()
 
 void tst_AnalysisPanel::panelLaidOutInside()
 {
-    AnalysisPageFixture f;
+    DemoPageFixture f;
     dlgDataFlow *page = f.showPage();
     QVERIFY(page);
     page->mWidthFactor = 1;
@@ -362,7 +332,7 @@ void tst_AnalysisPanel::refreshFromStoredSetting()
     QFETCH(QString, stored);
     QFETCH(bool, on);
     QFETCH(int, period);
-    AnalysisPageFixture f;
+    DemoPageFixture f;
     if (!stored.isEmpty())
         homepage::SaveRefreshSetting(stored);
     dlgDataFlow *page = f.showPage();
@@ -386,7 +356,7 @@ void tst_AnalysisPanel::refreshFromStoredSetting()
 
 void tst_AnalysisPanel::refreshDialogAppliesToPage()
 {
-    AnalysisPageFixture f;
+    DemoPageFixture f;
     dlgDataFlow *page = f.showPage();
     QVERIFY(page);
     QVERIFY(!page->tmrRefresh->isActive());

@@ -3,7 +3,7 @@
 // without header bars or scroll bars, and the report column shows its list and both buttons; the
 // frames and lines show, the links and image buttons follow the pointer, and the industry's banner
 // replaces the product banner. Set QV_GRAB_DIR to a folder to keep a picture of the page at each size.
-#include "homepagefixture.h"
+#include "demopagefixture.h"
 
 #include "framework/globals.h"
 #include "framework/mdimain.h"
@@ -276,7 +276,7 @@ void tst_HomePageLayout::industryBanner()
     QFETCH(QString, industry);
     QFETCH(bool, file);
     QFETCH(QSize, logo);
-    HomePageFixture f;
+    DemoPageFixture f; // a whole account set: the board and the first analysis find their data
     const QString com = f.config.path() + QStringLiteral("/system/QAVCOM/");
     QVERIFY(QDir().mkpath(com + QStringLiteral("bmp")));
     QFile ini(com + QStringLiteral("QAVBaseScheme.ini"));
