@@ -79,12 +79,16 @@ void SyncReportCatalogue(Connection &connection)
     connection.execute(QStringLiteral(
         "delete from t_Rpt_Content_Zolt  where FRptID not in(select FRptID from t_Rpt_Content  where FRptType = 1 "
         "and  FVisibleInList='1' )"));
-    // A row that another console added meanwhile is left as it is.
+    // A row that another console added meanwhile is left as it is. On the server the suite's table
+    // may keep its last date as text, which the copy's date-time column takes only when cast.
+    const QString lastDate = connection.dialect() == Dialect::PostgreSQL
+        ? QStringLiteral("cast(nullif(cast(FLastDate as text), '') as timestamp(0))")
+        : QStringLiteral("FLastDate");
     connection.execute(QStringLiteral(
         "insert into  t_Rpt_Content_Zolt   select FRptID,FRptName,FRptName_Cht,FRptName_EN,FSysName,FYear,FPeriod,"
-        "FOwner,FRptType,FRptData, FPrinterBuf,FLastOperator,FLastDate,F500,F1001,'0' from t_Rpt_Content   where "
+        "FOwner,FRptType,FRptData, FPrinterBuf,FLastOperator,%1,F500,F1001,'0' from t_Rpt_Content   where "
         "FRptType = 1 and  FVisibleInList='1' and  FRptID not in(select FRptID from t_Rpt_Content_Zolt) "
-        "on conflict (FRptID) do nothing"));
+        "on conflict (FRptID) do nothing").arg(lastDate));
     connection.execute(QStringLiteral(
         "update t_Rpt_Content_Zolt set FRptName=t2.FRptName from t_Rpt_Content t2 where "
         "t_Rpt_Content_Zolt.FRptID=t2.FRptID and t2.FRptType = 1 and t2.FVisibleInList='1'"));

@@ -1,6 +1,7 @@
 // The home page window: load, first build, activation, closing and keys; the owner's report
 // catalogue; the element and report lists; launching from links and report labels.
 #include "homepagefixture.h"
+#include "tests/support/testdatabase.h"
 
 #include "framework/connections.h"
 #include "framework/language.h"
@@ -61,6 +62,8 @@ class tst_HomePage : public QObject
 private slots:
     void catalogueCreatedSyncedAndRenamed();
     void catalogueSyncRunsTwiceAndSideBySide();
+    void catalogueSyncOnEachEngine_data() { test::addEngineRows(); }
+    void catalogueSyncOnEachEngine();
     void elementKeys_data();
     void elementKeys();
     void elementLookupComparesNumbers();
@@ -125,6 +128,34 @@ void tst_HomePage::catalogueSyncRunsTwiceAndSideBySide()
                   "values (2,'应付款明细','gl',0,1,'1')");
     homepage::SyncReportCatalogue(second);
     QCOMPARE(catalogue(f.acctPath), QStringList({"1 应收款明细 0", "2 应付款明细 1"}));
+}
+
+// The suite's report table as the demo account set makes it on either engine: its last date is text.
+void tst_HomePage::catalogueSyncOnEachEngine()
+{
+    QFETCH(QString, engine);
+    QV_TEST_DATABASE(db, engine);
+    platform::Connection connection;
+    connection.open(db.connectionString());
+    const QString blob = db.isPostgres() ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
+    connection.execute(QStringLiteral(
+        "CREATE TABLE t_Rpt_Content (FRptID INTEGER NOT NULL PRIMARY KEY, FRptName TEXT NOT NULL,"
+        " FRptName_Cht TEXT NOT NULL DEFAULT '', FRptName_EN TEXT NOT NULL DEFAULT '', FSysName TEXT NOT NULL,"
+        " FYear INTEGER, FPeriod INTEGER, FOwner INTEGER NOT NULL, FRptType INTEGER NOT NULL, FRptData %1,"
+        " FPrinterBuf %1, FLastOperator INTEGER, FLastDate TEXT, F500 INTEGER NOT NULL DEFAULT 0,"
+        " F1001 INTEGER NOT NULL DEFAULT 0, FVisibleInList TEXT DEFAULT '1')").arg(blob));
+    connection.execute(QStringLiteral(
+        "insert into t_Rpt_Content (FRptID, FRptName, FSysName, FOwner, FRptType, FLastDate) values"
+        " (1, '销售日报表', 'xs', 1, 1, '2025-06-14 09:30:00'), (2, '月度采购汇总表', 'cg', 1, 1, ''),"
+        " (3, '部门销售业绩表', 'xs', 1, 1, NULL)"));
+    homepage::SyncReportCatalogue(connection);
+    homepage::SyncReportCatalogue(connection);
+    platform::RecordsetPtr rows = connection.execute(
+        QStringLiteral("select FRptID, FRptName, FLastDate from t_Rpt_Content_Zolt order by FRptID"));
+    QStringList got;
+    for (; !rows->isEof(); rows->moveNext())
+        got << rows->value(QStringLiteral("FRptName")).toString();
+    QCOMPARE(got, (QStringList{"销售日报表", "月度采购汇总表", "部门销售业绩表"}));
 }
 
 // ---- element keys ----
