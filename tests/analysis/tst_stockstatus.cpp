@@ -8,6 +8,7 @@
 #include "platform/ui/barchart.h"
 #include "platform/ui/messagepresenter.h"
 #include "../suite/standins/standinfixture.h"
+#include "tests/support/testdatabase.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -42,6 +43,13 @@ class tst_StockStatus : public QObject
 {
     Q_OBJECT
 private slots:
+    // Every test once per engine: the account set as a file and on the server.
+    void initTestCase_data() { test::addEngineRows(); }
+    void init()
+    {
+        if (const QString why = test::beginEngineRow(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+    }
     void cleanup() { framework::gConnAcct.reset(); }
 
     void sumsBothInventoriesPerWarehouse()
@@ -106,14 +114,15 @@ private slots:
         AnalysisContext &ctx = panel.ctx;
         RunStockAnalysis(ctx);
         const QStringList before = ctx.MSChart->model().columnNames;
-        fixture.exec(QStringLiteral("drop table POInventory"));
+        framework::gConnAcct->execute(QStringLiteral("drop table POInventory"));
 
         platform::RecordingPresenter boxes;
         platform::PresenterScope scope(&boxes);
         RunStockAnalysis(ctx);
         QCOMPARE(boxes.count(), 1);
         QCOMPARE(boxes.last().icon, platform::MessagePresenter::Icon::Critical);
-        QVERIFY2(boxes.last().text.contains(QStringLiteral("POInventory")), qPrintable(boxes.last().text));
+        QVERIFY2(boxes.last().text.contains(QStringLiteral("POInventory"), Qt::CaseInsensitive),
+                 qPrintable(boxes.last().text));
         QCOMPARE(ctx.MSChart->model().columnNames, before);
 
         framework::gConnAcct.reset();
