@@ -19,7 +19,6 @@ namespace qv::framework {
 using namespace qv::platform;
 
 namespace {
-const QString kPromptTitle = QStringLiteral("宁伽提示");
 }
 
 void ErrHandler::reportError(const ComError &error, const QVariantList &)
@@ -29,7 +28,7 @@ void ErrHandler::reportError(const ComError &error, const QVariantList &)
               qPrintable(error.description()));
     const QString text = QStringLiteral("错误号：%1\n来源：%2\n描述：%3")
                              .arg(QString::number(error.number()), error.source(), error.description());
-    MessagePresenter::current()->show(text, kPromptTitle, MessagePresenter::Icon::Critical, MessagePresenter::Buttons::OK);
+    MessagePresenter::current()->show(text, PromptTitle(), MessagePresenter::Icon::Critical, MessagePresenter::Buttons::OK);
 }
 
 void ErrHandler::reportError(const std::exception &error)
@@ -44,7 +43,7 @@ void ErrHandler::reportError(const std::exception &error)
 bool ErrHandler::askYesNo(const QString &question, int &number, bool &answer)
 {
     number = 0;
-    answer = MessagePresenter::current()->show(question, kPromptTitle, MessagePresenter::Icon::Question,
+    answer = MessagePresenter::current()->show(question, PromptTitle(), MessagePresenter::Icon::Question,
                                                MessagePresenter::Buttons::YesNo)
         == MessagePresenter::Yes;
     return answer;

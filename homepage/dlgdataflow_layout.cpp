@@ -8,6 +8,7 @@
 #include "framework/installinfo.h"
 #include "homepage/imagebuttons.h"
 #include "homepage/infoboardgrids.h"
+#include "homepage/layoutstep.h"
 #include "homepage/pagelayout.h"
 #include "homepage/twips.h"
 #include "platform/ui/picturestore.h"
@@ -32,14 +33,6 @@ using platform::ScreenMetrics;
 
 namespace {
 
-// Runs one statement of a layout routine; a failing one is passed over.
-template<typename F> void step(F &&f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 // Twips that the widest caption of a board grid's column needs, with the cell's text margins.
 double captionColumnWidth(const platform::SpreadGrid *grid, int col)

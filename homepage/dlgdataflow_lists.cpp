@@ -6,6 +6,7 @@
 #include "framework/session.h"
 #include "homepage/elementkeys.h"
 #include "platform/ui/picturestore.h"
+#include "homepage/layoutstep.h"
 #include "homepage/reportcatalogue.h"
 #include "homepage/twips.h"
 #include "platform/com/comerror.h"
@@ -123,13 +124,6 @@ static void prepareReportLabel(dlgDataFlow *page, int j, const std::function<QLa
 
 void dlgDataFlow::BuildReportList()
 {
-    // Every step is guarded: a failing step is skipped and the next one runs.
-    const auto step = [](auto &&f) {
-        try {
-            f();
-        } catch (...) {
-        }
-    };
     if (!mReportElements)
         return;
     step([&] { ClearReportList(); });
@@ -193,12 +187,6 @@ void dlgDataFlow::BuildReportList()
 
 void dlgDataFlow::ArrangeReportPanel()
 {
-    const auto step = [](auto &&f) {
-        try {
-            f();
-        } catch (...) {
-        }
-    };
     step([&] { moveTw(imgTool, 0, 185); });
     step([&] { moveTw(lblSub.at(0), twWidth(imgTool) + 60, 215); });
     step([&] { moveTw(lblBack, 60, twTop(lblSub.at(0)) - 80, 2600, 315); });

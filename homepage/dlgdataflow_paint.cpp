@@ -3,6 +3,7 @@
 #include "homepage/dlgdataflow.h"
 
 #include "homepage/imagebuttons.h"
+#include "homepage/layoutstep.h"
 #include "homepage/pageframes.h"
 #include "homepage/twips.h"
 #include "platform/ui/screenmetrics.h"
@@ -19,13 +20,6 @@ using platform::ScreenMetrics;
 
 namespace {
 
-template<typename F> void step(F &&f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 template<std::size_t N> int indexIn(const std::array<QLabel *, N> &controls, const QObject *control)
 {

@@ -4,28 +4,17 @@
 
 #include "homepagefixture.h"
 
+#include "../suite/standins/standinfixture.h"
 #include "platform/com/componentregistry.h"
-#include "suite/demo/demobuilder.h"
 
-#include <QDate>
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace qv::test {
 
-// One demo account set per test process, copied for each test.
+// The small demo account set the stand-ins' tests use, one per test process.
 inline QString demoTemplate()
 {
-    static QTemporaryDir dir;
-    static QString path;
-    if (path.isEmpty()) {
-        suite::DemoOptions options;
-        options.today = QDate(2025, 6, 15);
-        options.documentLines = 60;
-        path = dir.filePath(QStringLiteral("demo.db"));
-        suite::DemoBuilder(options).buildAccountSet(path);
-    }
-    return path;
+    return StandinFixture::templatePath();
 }
 
 // The real page over a copy of the demo set, the suite's SQL service answering from it.

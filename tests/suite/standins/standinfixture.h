@@ -126,7 +126,6 @@ public:
              {id, name, suite::hashPassword(password), forbidden ? 1 : 0});
     }
 
-private:
     // One small account set per test process, built on first use and copied for every test.
     static QString templatePath()
     {
@@ -142,6 +141,7 @@ private:
         return path;
     }
 
+private:
     // The same small account set on the server, built on first use (never dropped: the test server
     // goes at the end of the run).
     static const TestDatabase *serverTemplate()
