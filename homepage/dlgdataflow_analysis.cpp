@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace qv::homepage {
 
 using namespace qv::analysis;
@@ -34,6 +36,20 @@ const QColor kButtonColour(228, 242, 255);
 
 const QString kZoomInTip = QStringLiteral("双击放大");
 const QString kZoomOutTip = QStringLiteral("双击缩小");
+
+// A filter list is as wide as its longest item needs in the page's font, and never narrower than
+// laid out: the desktop's font can be wider than the one the layout was drawn for, and a cut-off
+// "人民币" reads as another currency.
+void fitToItems(QComboBox *combo)
+{
+    static const char *const kLaidOutWidth = "laidOutWidth";
+    if (!combo->property(kLaidOutWidth).isValid())
+        combo->setProperty(kLaidOutWidth, combo->width());
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const int width = std::max(combo->property(kLaidOutWidth).toInt(), combo->sizeHint().width());
+    if (width != combo->width())
+        combo->resize(width, combo->height());
+}
 
 void setBackground(QWidget *panel, const QColor &colour)
 {
@@ -170,6 +186,9 @@ void dlgDataFlow::SetupFilterBar(int index)
     cboDX->setVisible(bar.showObject);
     if (bar.showObject)
         FillFixedCombo(cboDX, bar.objectItems);
+    for (QComboBox *combo : {cboSJ, cboDJ, cboDX})
+        fitToItems(combo);
+    picFx_Resize(); // the bar is laid out again from the right for the lists' widths
 }
 
 void dlgDataFlow::FillTimeCombo()

@@ -252,6 +252,10 @@ void BarChart::placeLabels()
     if (m_labels.isEmpty() || !m_series)
         return;
     const QList<QList<QRectF>> bars = barRects();
+    // Labels are placed from left to right; one that would cover a label already placed (the
+    // figures of two neighbouring bars of about the same height) goes above it, or below it for a
+    // negative bar, so that every figure stays readable.
+    QList<QRectF> placed;
     for (int r = 0; r < m_labels.size() && r < bars.size(); ++r) {
         for (int c = 0; c < m_labels.at(r).size() && c < bars.at(r).size(); ++c) {
             QGraphicsSimpleTextItem *item = m_labels[r][c];
@@ -259,9 +263,22 @@ void BarChart::placeLabels()
             const QRectF text = item->boundingRect();
             const bool negative = m_model.value(r, c) < 0;
             // Above the top of a bar, under the end of a negative one.
-            const QPointF widgetPos(bar.center().x() - text.width() / 2,
-                                    negative ? bar.bottom() + 1 : bar.top() - text.height() - 1);
-            const QPointF scene = m_view->mapToScene(m_view->viewport()->mapFrom(this, widgetPos.toPoint()));
+            QRectF at(QPointF(bar.center().x() - text.width() / 2,
+                              negative ? bar.bottom() + 1 : bar.top() - text.height() - 1),
+                      text.size());
+            if (!item->text().isEmpty()) {
+                for (bool moved = true; moved;) {
+                    moved = false;
+                    for (const QRectF &other : std::as_const(placed)) {
+                        if (at.intersects(other)) {
+                            at.moveTop(negative ? other.bottom() + 1 : other.top() - text.height() - 1);
+                            moved = true;
+                        }
+                    }
+                }
+                placed.append(at);
+            }
+            const QPointF scene = m_view->mapToScene(m_view->viewport()->mapFrom(this, at.topLeft().toPoint()));
             item->setPos(m_chart->mapFromScene(scene));
         }
     }

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QtTest>
 
@@ -41,6 +43,37 @@ QStringList items(const QComboBox *combo)
     for (int i = 0; i < combo->count(); ++i)
         list << combo->itemText(i);
     return list;
+}
+
+// Every item of the list would show whole in its closed box.
+QString itemCutOff(const QComboBox *combo)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    const int room = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->fontMetrics().horizontalAdvance(combo->itemText(i)) > room)
+            return combo->itemText(i);
+    return QString();
+}
+
+// The filter bar's lists show any of their items whole, and its controls stay apart, right of the
+// panel's title.
+void verifyFilterBarReadable(dlgDataFlow *page)
+{
+    QWidget *bar[] = {page->lblSJ, page->cboSJ, page->lblDJ, page->cboDJ, page->lblDX, page->cboDX, page->imgSearch};
+    for (QComboBox *combo : {page->cboSJ, page->cboDJ, page->cboDX})
+        if (combo->isVisibleTo(page->picFx))
+            QVERIFY2(itemCutOff(combo).isEmpty(), qPrintable(combo->objectName() + ": " + itemCutOff(combo)));
+    for (size_t i = 0; i < std::size(bar); ++i) {
+        if (!bar[i]->isVisibleTo(page->picFx))
+            continue;
+        QVERIFY2(bar[i]->x() > page->lblJYFX->geometry().right(), qPrintable(bar[i]->objectName()));
+        for (size_t j = i + 1; j < std::size(bar); ++j)
+            if (bar[j]->isVisibleTo(page->picFx))
+                QVERIFY2(bar[i]->geometry().right() < bar[j]->x(),
+                         qPrintable(bar[i]->objectName() + " reaches " + bar[j]->objectName()));
+    }
 }
 
 // Counts events of one type that reach a widget.
@@ -74,6 +107,7 @@ class tst_AnalysisPanel : public QObject
 private slots:
     void filterBarPerAnalysis_data();
     void filterBarPerAnalysis();
+    void filterListsFitALargerFont();
     void selectionRunsOnceAndListsRerun();
     void stockStatusChartOnDemoSet();
     void otherAnalysisNeverShowsOldChart();
@@ -144,6 +178,27 @@ void tst_AnalysisPanel::filterBarPerAnalysis()
     if (!objects.isEmpty()) {
         QCOMPARE(items(page->cboDX), objects);
         QCOMPARE(page->cboDX->currentIndex(), 0);
+    }
+    verifyFilterBarReadable(page);
+}
+
+void tst_AnalysisPanel::filterListsFitALargerFont()
+{
+    // A desktop whose font is larger than the one the bar was laid out for ("人民币" was cut off).
+    const QFont before = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    QFont larger = before;
+    larger.setPointSizeF(before.pointSizeF() * 1.25);
+    QApplication::setFont(larger);
+    DemoPageFixture f;
+    dlgDataFlow *page = f.showPage();
+    QVERIFY(page);
+    for (int index : {1, 0, 4, 3}) {
+        click(page->lblWork[index]);
+        QCOMPARE(page->mCurrentAnalysis, index);
+        verifyFilterBarReadable(page);
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable(QStringLiteral("analysis %1").arg(index)));
     }
 }
 
@@ -292,7 +347,9 @@ void tst_AnalysisPanel::panelLaidOutInside()
     page->picFx_Resize();
     QCOMPARE(homepage::twWidth(page->imgHx), 8970.0);
     QCOMPARE(homepage::twLeft(page->imgSearch), 7905.0);
-    QCOMPARE(homepage::twLeft(page->cboDX), 6880.0);
+    // The list is at least as wide as laid out (975), wider where its items need it.
+    QVERIFY(homepage::twWidth(page->cboDX) >= 975.0);
+    QCOMPARE(homepage::twLeft(page->cboDX), 7905.0 - 50 - homepage::twWidth(page->cboDX));
     for (int i = 0; i < 5; ++i) {
         QCOMPARE(homepage::twTop(page->picWork[i]), 545.0 + i * 360);
         QCOMPARE(page->lblWork[i]->cursor().shape(), Qt::BitmapCursor);

@@ -107,6 +107,37 @@ private slots:
         QCOMPARE(labelTexts(chart).size(), 6);
     }
 
+    // Neighbouring bars of about the same height in a narrow chart: their figures would cover each
+    // other side by side, so the later one stands above the earlier; every label stays in the chart.
+    void figuresOfNeighbouringBarsStayApart()
+    {
+        BarChartModel m;
+        m.resize(3, 2);
+        m.rowNames = {"绍兴越城商贸", "慈溪市百货", "宁波海曙商行"};
+        m.columnNames = {"应收", "实收"};
+        m.values = {{294.29, 2425.09}, {2051.85, 2051.85}, {-1649.03, -1650.00}};
+        m.labels = {{"294.29", "2,425.09"}, {"2,051.85", "2,051.85"}, {"-1,649.03", "-1,650.00"}};
+        m.barGap = 0;
+        BarChart chart;
+        chart.resize(380, 300);
+        chart.setModel(m);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        QTRY_COMPARE(chart.labelRects().size(), 3);
+        QList<QRectF> labels;
+        for (const QList<QRectF> &row : chart.labelRects())
+            labels += row;
+        for (int i = 0; i < labels.size(); ++i) {
+            QVERIFY2(QRectF(chart.rect()).contains(labels[i]), qPrintable(QString::number(i)));
+            for (int j = i + 1; j < labels.size(); ++j)
+                QVERIFY2(!labels[i].intersects(labels[j]), qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
+        }
+        // Still over its own bar, and a negative bar's figure under it.
+        const auto bars = chart.barRects();
+        QVERIFY(qAbs(chart.labelRects()[1][1].center().x() - bars[1][1].center().x()) < 1.5);
+        QVERIFY(chart.labelRects()[2][1].top() >= bars[2][1].bottom());
+    }
+
     // The stock chart clears its row name: a bar per store, all of them on the plot.
     void everyBarStandsOnThePlot_data()
     {
