@@ -9,6 +9,7 @@
 #include "framework/mdimain.h"
 #include "framework/shared.h"
 #include "framework/startup.h"
+#include "homepage/elidedlabel.h"
 #include "homepage/refreshinterval.h"
 #include "homepage/twips.h"
 #include "platform/com/comerror.h"
@@ -424,7 +425,9 @@ void dlgDataFlow::buildReportPanel()
     imgTool = newImage(picContent, QStringLiteral("imgTool"), false);
     moveTw(imgTool, 0, 185, 240, 240);
     imgTool->hide();
-    QLabel *first = newLabel(picContent, indexed("lblSub", 0), QStringLiteral("自定义报表"));
+    // The report names are cut with "…" where a narrow window cuts the column off.
+    QLabel *first = new ElidedLabel(QStringLiteral("自定义报表"), picContent);
+    first->setObjectName(indexed("lblSub", 0));
     first->setFont(songFont(false));
     moveTw(first, 300, 215, 2175, 180);
     first->hide();
@@ -455,7 +458,8 @@ void dlgDataFlow::buildReportPanel()
 QLabel *dlgDataFlow::loadReportLabel(int index)
 {
     QLabel *model = lblSub.at(0);
-    auto *label = newLabel(picContent, indexed("lblSub", index));
+    auto *label = new ElidedLabel(picContent);
+    label->setObjectName(indexed("lblSub", index));
     label->setFont(model->font());
     label->setPalette(model->palette());
     label->setAlignment(model->alignment());

@@ -4,11 +4,14 @@
 #include "platform/ui/screenmetrics.h"
 #include "platform/ui/vbcolor.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <QStyledItemDelegate>
 
 #include <cmath>
 
@@ -78,7 +81,42 @@ QString css(qint32 color)
     return colorFromVb(color).name();
 }
 
+// A figure wider than its cell is drawn in a smaller font rather than cut to "6,..." : a cut-off
+// amount reads as another amount. Down to 70 % of the font; past that it is cut as any text is.
+class FittingFiguresDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QStyle *style = option->widget ? option->widget->style() : QApplication::style();
+        const int margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option->widget) + 1);
+        option->font = SpreadGrid::fittedFigureFont(option->font, option->text, option->rect.width() - margins);
+    }
+};
+
 } // namespace
+
+QFont SpreadGrid::fittedFigureFont(const QFont &font, const QString &text, int width)
+{
+    static const QRegularExpression figure(QStringLiteral("^\\s*[-+]?[0-9][0-9,]*(\\.[0-9]+)?%?\\s*$"));
+    if (text.isEmpty() || width <= 0 || !figure.match(text).hasMatch())
+        return font;
+    const int needed = QFontMetrics(font).horizontalAdvance(text);
+    if (needed <= width || font.pointSizeF() <= 0)
+        return font;
+    QFont smaller = font;
+    const double floor = font.pointSizeF() * 0.7;
+    for (double size = font.pointSizeF() * width / needed; size >= floor; size -= 0.25) {
+        smaller.setPointSizeF(size);
+        if (QFontMetrics(smaller).horizontalAdvance(text) <= width)
+            return smaller;
+    }
+    return font;
+}
 
 SpreadGrid::SpreadGrid(QWidget *parent)
     : QTableWidget(parent),
@@ -90,6 +128,7 @@ SpreadGrid::SpreadGrid(QWidget *parent)
       m_grid(vbRgb(192, 192, 192))
 {
     setItemPrototype(new SpreadItem);
+    setItemDelegate(new FittingFiguresDelegate(this));
     horizontalHeader()->setMinimumSectionSize(0);
     verticalHeader()->setMinimumSectionSize(0);
     setCornerButtonEnabled(false);

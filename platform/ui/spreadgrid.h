@@ -75,6 +75,9 @@ public:
     enum CellTypes { CellEdit = 1, CellStaticText = 5, CellNumber = 13 };
 
     explicit SpreadGrid(QWidget *parent = nullptr);
+    // The font a figure (digits, separators, a sign, a point) is drawn in to fit the given width:
+    // smaller where it is too wide, by no more than 30 %; the font itself for any other text.
+    static QFont fittedFigureFont(const QFont &font, const QString &text, int width);
     ~SpreadGrid() override;
 
     int maxRows() const { return rowCount(); }

@@ -8,6 +8,7 @@
 #include "framework/globals.h"
 #include "framework/mdimain.h"
 #include "homepage/dlgdataflow.h"
+#include "homepage/elidedlabel.h"
 #include "homepage/imagebuttons.h"
 #include "homepage/twips.h"
 #include "platform/ui/screenmetrics.h"
@@ -109,6 +110,7 @@ void tst_HomePageLayout::pageFitsTheWindow()
     HomePageFixture f;
     for (int i = 0; i < 6; ++i)
         f.addElement(0, 2, i, QStringLiteral("常用报表%1").arg(i), 3, true, i);
+    f.addElement(0, 2, 6, QStringLiteral("采购订单执行情况明细表（按供应商）"), 3, true, 6);
     f.openLocal();
     framework::MDIMain *main = framework::MDIMain::instance();
     main->resize(window);
@@ -169,6 +171,17 @@ void tst_HomePageLayout::pageFitsTheWindow()
     QCOMPARE(first->text(), QStringLiteral("常用报表0"));
     QVERIFY(rectIn(first, page->picRight).left() >= 0);
     QVERIFY(rectIn(first, page->picRight).bottom() < page->imgImport->y());
+    // A name too long for the column's visible width ends in "…" there rather than being cut off.
+    for (QLabel *label : std::as_const(page->lblSub)) {
+        if (!label->isVisibleTo(page))
+            continue;
+        auto *link = qobject_cast<homepage::ElidedLabel *>(label);
+        QVERIFY(link);
+        const QString shown = link->shownText();
+        const int room = label->parentWidget()->width() - label->x();
+        QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= room, qPrintable(shown));
+        QVERIFY2(shown == label->text() || shown.endsWith(QChar(0x2026)), qPrintable(shown));
+    }
     VERIFY_INSIDE(page->imgImport, page->picRight);
     VERIFY_INSIDE(page->imgSet, page->picRight);
     QVERIFY(!page->imgImport->geometry().intersects(page->imgSet->geometry()));

@@ -245,6 +245,35 @@ private slots:
         QCOMPARE(grid.cellType(), int(SpreadGrid::CellEdit));
     }
 
+    // A figure too wide for its cell is drawn smaller, never by more than 30 %; other text is not.
+    void figuresShrinkToFit_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("room");   // share of the text's width at the grid's font
+        QTest::addColumn<bool>("smaller");
+        QTest::newRow("amount, a little too wide") << "6,034.54" << 0.85 << true;
+        QTest::newRow("negative amount") << "-1,649.03" << 0.75 << true;
+        QTest::newRow("amount that fits") << "6,034.54" << 1.0 << false;
+        QTest::newRow("far too wide: cut as before") << "9,999,999.99" << 0.4 << false;
+        QTest::newRow("caption") << "外购入库" << 0.8 << false;
+        QTest::newRow("text with digits") << "2026年第12期" << 0.8 << false;
+    }
+    void figuresShrinkToFit()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, room);
+        QFETCH(bool, smaller);
+        QFont font = QApplication::font();
+        font.setPointSizeF(9);
+        const int width = int(QFontMetrics(font).horizontalAdvance(text) * room);
+        const QFont fitted = SpreadGrid::fittedFigureFont(font, text, width);
+        QCOMPARE(fitted.pointSizeF() < font.pointSizeF(), smaller);
+        if (smaller) {
+            QVERIFY(QFontMetrics(fitted).horizontalAdvance(text) <= width);
+            QVERIFY(fitted.pointSizeF() >= 9 * 0.7);
+        }
+    }
+
     void lookSetByNameShowsOnScreen()
     {
         SpreadGrid grid;
