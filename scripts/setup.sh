@@ -10,7 +10,7 @@ PACKAGES=(build-essential cmake pkg-config
           qt6-base-dev libqt6opengl6-dev qt6-charts-dev libqt6sql6-sqlite libqt6sql6-psql
           libsodium-dev postgresql xvfb xauth dbus dbus-x11 fonts-wqy-microhei
           clang libclang-rt-14-dev
-          xdotool imagemagick libglib2.0-bin)
+          xdotool imagemagick libglib2.0-bin ninja-build)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -22,6 +22,15 @@ if [ ${#missing[@]} -gt 0 ]; then
     bash -c "$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends ${missing[*]}"
 fi
 
+# A build folder made here builds with Ninja and keeps line tables only as debug information (enough
+# for the file and line in a backtrace or a sanitizer's report): on two cores a first build takes
+# about a quarter less. A folder configured before keeps its generator and flags.
+fresh=()
+if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
+  fresh=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+  if command -v ninja >/dev/null; then fresh+=(-G Ninja); fi
+fi
+# QV_CMAKE_ARGS: further options for the configuration, e.g. -DQV_SANITIZE=ON (kept in the build folder).
 qv_step "Configuring in $BUILD_DIR" configure \
-  cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="${QV_BUILD_TYPE:-RelWithDebInfo}"
+  cmake -S "$ROOT" -B "$BUILD_DIR" "${fresh[@]}" -DCMAKE_BUILD_TYPE="${QV_BUILD_TYPE:-RelWithDebInfo}" ${QV_CMAKE_ARGS:-}
 qv_build "Building" build cmake --build "$BUILD_DIR" -j"$(nproc)"

@@ -21,14 +21,19 @@ qv_build() {
   shift 2
   set +e
   "$@" 2>&1 | tee "$log" | while IFS= read -r line; do
-    if [[ "$line" =~ ^\[\ *([0-9]+)%\] ]]; then
-      local pct="${BASH_REMATCH[1]}"
+    local pct=""
+    if [[ "$line" =~ ^\[\ *([0-9]+)%\] ]]; then              # make: [ 42%]
+      pct="${BASH_REMATCH[1]}"
+    elif [[ "$line" =~ ^\[([0-9]+)/([0-9]+)\] ]]; then        # ninja: [84/200]
+      pct=$((BASH_REMATCH[1] * 100 / BASH_REMATCH[2]))
+    fi
+    if [ -n "$pct" ]; then
       if [ -t 1 ]; then
         printf '\r%s %3d%%' "$label" "$pct"
-      elif [ "$pct" != "$shown" ] && [ $((pct % 25)) -eq 0 ]; then
-        echo "$label $pct%"
+      elif [ $((pct / 25 * 25)) -gt "${shown:--1}" ]; then   # each quarter once
+        shown=$((pct / 25 * 25))
+        echo "$label $shown%"
       fi
-      shown="$pct"
     fi
   done
   local status=${PIPESTATUS[0]}
