@@ -12,10 +12,13 @@
 #include "suite/QAVDemoFunc/demofunctions.h"
 #include "suite/QAVDemoFunc/demosession.h"
 
+#include <QHeaderView>
 #include <QLocale>
 #include <QMetaMethod>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qv::suite {
 
@@ -162,6 +165,13 @@ void DemoView::load()
         m_grid->setTargetRow(-1);
         m_grid->setTypeHAlign(1);
     }
+    // One line per record, each column as wide as its longest text (within reason).
+    m_grid->setWordWrap(false);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
+    m_grid->resizeColumnsToContents();
+    const int widest = std::max(120, m_grid->fontMetrics().averageCharWidth() * 40);
+    for (int c = 0; c < m_grid->columnCount(); ++c)
+        m_grid->setColumnWidth(c, std::min(m_grid->columnWidth(c) + 12, widest));
     m_grid->setUpdatesEnabled(true);
     m_recordCount = int(rows.size());
     ++m_loadCount;
