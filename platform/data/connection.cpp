@@ -6,6 +6,7 @@
 #include "platform/data/sqlbatch.h"
 #include "platform/data/sqlitereader.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,6 +14,8 @@
 
 #include <atomic>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace qv::platform {
 
@@ -63,9 +66,39 @@ void Connection::requireOpen() const
         raiseError(dataerr::ObjectClosed, datasource::Connection, QStringLiteral("连接已关闭，不允许此操作"));
 }
 
+std::optional<Connection::FileIdentity> Connection::fileIdentity(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity{quint64(info.st_dev), quint64(info.st_ino)};
+}
+
+void Connection::requireFileInPlace()
+{
+    if (m_filePath.isEmpty())
+        return;
+    const std::optional<FileIdentity> now = fileIdentity(m_filePath);
+    if (!now) {
+        raiseError(dataerr::Unspecified, errorSource(),
+                   QStringLiteral("数据库文件“%1”已不在原处：它被移走或删除了").arg(m_filePath));
+    }
+    if (now == m_file)
+        return;
+    QSqlDatabase db = database();
+    if (m_inTransaction)
+        db.rollback();
+    m_inTransaction = false;
+    db.close();
+    if (!db.open())
+        throw databaseError(errorSource(), db.lastError()).withAddedDescription(m_filePath);
+    m_file = now;
+}
+
 void Connection::requireSession()
 {
     requireOpen();
+    requireFileInPlace();
     if (!m_sessionLost)
         return;
     // The server went away under an earlier call: open a new session before this one. Its temp
@@ -176,6 +209,10 @@ void Connection::openSqlite(const QString &name)
     }
     if (failure)
         failOpen(name, *failure);
+    if (!inMemory) {
+        m_filePath = QFileInfo(path).absoluteFilePath();
+        m_file = fileIdentity(m_filePath);
+    }
 }
 
 void Connection::openPostgres(const QString &name, const QString &user, const QString &password)
@@ -223,6 +260,8 @@ void Connection::close()
     m_name.clear();
     m_inTransaction = false;
     m_sessionLost = false;
+    m_filePath.clear();
+    m_file.reset();
 }
 
 int Connection::beginTrans()

@@ -16,6 +16,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 
 namespace qv::platform {
 
@@ -88,8 +89,13 @@ public:
 private:
     friend class Recordset;
     void requireOpen() const;
-    // requireOpen, and a new session first when the server dropped the last one.
+    // requireOpen, and a new session first when the server dropped the last one; for a database
+    // file, requireFileInPlace.
     void requireSession();
+    // A database file no longer at its path (moved away or deleted) raises rather than being read
+    // and written behind the user's back; the same file put back is used again, another file put in
+    // its place (a restored copy) is opened anew.
+    void requireFileInPlace();
     // The error of a failed statement; on a server, also notes whether the session was lost.
     ComError statementError(const QSqlError &error, const QString &statement);
     std::shared_ptr<Internal::RecordTable> runBatch(const QString &batch);
@@ -107,6 +113,15 @@ private:
     QString m_name;   // of the QSqlDatabase connection; empty while closed
     bool m_inTransaction = false;
     bool m_sessionLost = false;   // the server dropped the session: the next call reconnects
+    struct FileIdentity
+    {
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool operator==(const FileIdentity &) const = default;
+    };
+    static std::optional<FileIdentity> fileIdentity(const QString &path);
+    QString m_filePath;                   // of a database file, absolute; empty otherwise
+    std::optional<FileIdentity> m_file;   // the file opened at m_filePath
 };
 
 } // namespace qv::platform

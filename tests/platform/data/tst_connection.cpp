@@ -8,6 +8,7 @@
 #include "platform/data/sqlitereader.h"
 #include "expecterror.h"
 
+#include "tests/support/privateserver.h"
 #include "tests/support/testdatabase.h"
 
 #include <QSqlDatabase>
@@ -371,6 +372,39 @@ private slots:
         QVERIFY(rs->value(0).isNull());
     }
 
+    // The database file moved away or deleted under an open connection: each call raises, rather
+    // than reading and writing the file wherever it went; put back, it is used again, and another
+    // file put in its place (a restored copy) is the one read from then on.
+    void movedDatabaseFileRaisesUntilItIsBack()
+    {
+        Connection conn;
+        conn.open(QStringLiteral("Provider=SQLite;Data Source=") + m_file);
+        const QString away = m_file + QStringLiteral(".away");
+        QVERIFY(QFile::rename(m_file, away));
+        for (int call = 0; call < 2; ++call) {
+            const ComError gone = expectError([&] { conn.execute(QStringLiteral("insert into t_Item values (4, 'x')")); });
+            QCOMPARE(gone.source(), QStringLiteral("SQLite"));
+            QVERIFY2(gone.description().contains(m_file) && gone.description().contains(QStringLiteral("移走或删除")),
+                     qPrintable(gone.description()));
+        }
+        QVERIFY(!QFile::exists(m_file));   // nothing made in its place
+        QVERIFY(QFile::rename(away, m_file));
+        QCOMPARE(conn.execute(QStringLiteral("select count(*) from t_Item"))->value(0).toInt(), 3);
+
+        // A copy with other rows put in its place, in and out of a transaction.
+        conn.beginTrans();
+        makeDatabase(away, {QStringLiteral("create table t_Item (FID integer, FName text)"),
+                            QStringLiteral("insert into t_Item values (9, 'copy')")});
+        QVERIFY(QFile::remove(m_file));
+        QVERIFY(QFile::rename(away, m_file));
+        QCOMPARE(ids(conn.execute(QStringLiteral("select FID from t_Item"))), QList<int>{9});
+        QVERIFY(!conn.inTransaction());   // the transaction was the old file's
+        conn.execute(QStringLiteral("insert into t_Item values (?, ?)"), {10, QStringLiteral("new")});
+        conn.close();
+        conn.open(QStringLiteral("Provider=SQLite;Data Source=") + m_file);
+        QCOMPARE(ids(conn.execute(QStringLiteral("select FID from t_Item order by FID"))), (QList<int>{9, 10}));
+    }
+
     // The server drops the session under a running connection (as when it is restarted): the call
     // that meets it raises a clear error, the next one works on a new session.
     void lostServerSessionRaisesAndTheNextCallReconnects()
@@ -401,6 +435,35 @@ private slots:
         expectError([&] { conn.execute(QStringLiteral("select * from t_Missing")); });
         conn.rollbackTrans();
         QCOMPARE(conn.execute(QStringLiteral("select count(*) from t_Item"))->value(0).toInt(), 3);
+    }
+
+    // The server stopped under a running connection and started again: each call while it is down
+    // raises a clear error at once, and the first call after the restart works on a new session.
+    // A server of the test's own: the shared test server serves the other tests meanwhile.
+    void stoppedServerRaisesAndTheNextCallAfterTheRestartWorks()
+    {
+        if (qv::test::serverConnectionString().isEmpty())
+            QSKIP("no PostgreSQL test server (QV_TEST_PG is not set)");
+        qv::test::PrivateServer server;
+        QVERIFY2(server.isRunning(), qPrintable(server.error()));
+        fillItems(server.connectionString());
+        Connection conn;
+        conn.open(server.connectionString());
+        QCOMPARE(conn.execute(QStringLiteral("select count(*) from t_Item"))->value(0).toInt(), 3);
+
+        QVERIFY2(server.stop(), qPrintable(server.error()));
+        const ComError lost = expectError([&] { conn.execute(QStringLiteral("select count(*) from t_Item")); });
+        QCOMPARE(lost.source(), QStringLiteral("PostgreSQL"));
+        QVERIFY2(lost.description().contains(QStringLiteral("连接已断开")), qPrintable(lost.description()));
+        const ComError stillDown = expectError([&] { conn.execute(QStringLiteral("select count(*) from t_Item")); });
+        QCOMPARE(stillDown.source(), QStringLiteral("PostgreSQL"));
+        QVERIFY2(stillDown.description().contains(QStringLiteral("重新连接失败")), qPrintable(stillDown.description()));
+        QCOMPARE(conn.state(), 1);
+
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        QCOMPARE(conn.execute(QStringLiteral("select count(*) from t_Item"))->value(0).toInt(), 3);
+        conn.execute(QStringLiteral("insert into t_Item values (?, ?)"), {4, QStringLiteral("墨水")});
+        QCOMPARE(conn.execute(QStringLiteral("select count(*) from t_Item"))->value(0).toInt(), 4);
     }
 
     void lateBoundCallersUseAdoNames()
