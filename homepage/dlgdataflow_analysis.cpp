@@ -13,6 +13,7 @@
 #include "homepage/imagebuttons.h"
 #include "homepage/twips.h"
 #include "platform/com/comerror.h"
+#include "platform/ui/messagepresenter.h"
 #include "platform/ui/barchart.h"
 #include "platform/ui/picturestore.h"
 #include "platform/ui/spreadgrid.h"
@@ -87,6 +88,9 @@ void dlgDataFlow::lblWork_Click(int index)
     if (index < 0 || index >= int(lblWork.size()))
         return;
     QLabel *caption = lblWork[index];
+    // One selection shows one box: the checks and the query before the chart each report their own
+    // failure, and a database that went away fails them all.
+    platform::FirstMessageOnlyScope oneMessage;
     try {
         mCurrentAnalysis = index;
         mSelectingAnalysis = true;
@@ -222,6 +226,7 @@ void dlgDataFlow::cboDX_Click()
 void dlgDataFlow::imgSearch_Click()
 {
     ReleaseButtonCapture(imgSearch, mButtonCaptured);
+    platform::FirstMessageOnlyScope oneMessage;   // as for a selection
     setCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([this] { unsetCursor(); });
     RunAnalysis(mCurrentAnalysis);

@@ -6,6 +6,7 @@
 #include "analysis/orderexecution.h"
 #include "homepage/frmrefresh.h"
 #include "homepage/refreshinterval.h"
+#include "platform/ui/messagepresenter.h"
 
 #include <QApplication>
 
@@ -31,7 +32,9 @@ void dlgDataFlow::RefreshInfoBoard()
 
 void dlgDataFlow::LoadBoardGrids()
 {
-    // Each loader reports its own failure; none looks at another's outcome.
+    // Each loader reports its own failure; none looks at another's outcome. One refresh shows one
+    // box: a database that went away fails all four alike.
+    platform::FirstMessageOnlyScope oneMessage;
     LoadArApBoard(mAnalysis);
     LoadPurchaseOrderTotals(mAnalysis, false);
     LoadSaleOrderTotals(mAnalysis, false);

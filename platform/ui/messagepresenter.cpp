@@ -3,11 +3,14 @@
 #include "platform/com/comerror.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QMessageBox>
 
 namespace qv::platform {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcMessages, "qv.messages")
 
 MessagePresenter *&installed()
 {
@@ -135,6 +138,34 @@ PresenterScope::PresenterScope(MessagePresenter *presenter) : m_previous(install
 PresenterScope::~PresenterScope()
 {
     MessagePresenter::setCurrent(m_previous);
+}
+
+FirstMessageOnlyScope::FirstMessageOnlyScope() : m_next(MessagePresenter::current()), m_installed(installed())
+{
+    MessagePresenter::setCurrent(this);
+}
+
+FirstMessageOnlyScope::~FirstMessageOnlyScope()
+{
+    MessagePresenter::setCurrent(m_installed);
+}
+
+int FirstMessageOnlyScope::show(const QString &text, const QString &title, Icon icon, Buttons buttons)
+{
+    if (buttons != Buttons::OK || m_showing)
+        return m_next->show(text, title, icon, buttons);
+    if (m_shown) {
+        qCInfo(lcMessages).noquote() << "message not shown again in the same action:" << text;
+        return OK;
+    }
+    m_shown = true;
+    m_showing = true;
+    struct Reset
+    {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{m_showing};
+    return m_next->show(text, title, icon, buttons);
 }
 
 } // namespace qv::platform

@@ -87,4 +87,26 @@ private:
     MessagePresenter *m_previous;
 };
 
+// For one user action or one refresh whose steps each report their own failure: the first box with
+// only an OK button is shown and the later ones of the same scope are dropped (logged), since a
+// common cause such as a database that went away fails every step alike and a pile of boxes tells
+// the user nothing more. Questions always show, and so does a box raised while the first one is
+// still up (its message loop runs other work). Installed for its lifetime; scopes nest.
+class FirstMessageOnlyScope : private MessagePresenter
+{
+public:
+    FirstMessageOnlyScope();
+    ~FirstMessageOnlyScope() override;
+    FirstMessageOnlyScope(const FirstMessageOnlyScope &) = delete;
+    FirstMessageOnlyScope &operator=(const FirstMessageOnlyScope &) = delete;
+
+private:
+    int show(const QString &text, const QString &title, Icon icon, Buttons buttons) override;
+
+    MessagePresenter *m_next;       // shows what this scope lets through
+    MessagePresenter *m_installed;  // put back at the end
+    bool m_shown = false;
+    bool m_showing = false;
+};
+
 } // namespace qv::platform
