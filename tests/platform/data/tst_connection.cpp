@@ -378,7 +378,7 @@ private slots:
     void movedDatabaseFileRaisesUntilItIsBack()
     {
         Connection conn;
-        conn.open(QStringLiteral("Provider=SQLite;Data Source=") + m_file);
+        conn.open(QStringLiteral("Provider=SQLite;Data Source='%1'").arg(m_file));
         const QString away = m_file + QStringLiteral(".away");
         QVERIFY(QFile::rename(m_file, away));
         for (int call = 0; call < 2; ++call) {
@@ -401,7 +401,7 @@ private slots:
         QVERIFY(!conn.inTransaction());   // the transaction was the old file's
         conn.execute(QStringLiteral("insert into t_Item values (?, ?)"), {10, QStringLiteral("new")});
         conn.close();
-        conn.open(QStringLiteral("Provider=SQLite;Data Source=") + m_file);
+        conn.open(QStringLiteral("Provider=SQLite;Data Source='%1'").arg(m_file));
         QCOMPARE(ids(conn.execute(QStringLiteral("select FID from t_Item order by FID"))), (QList<int>{9, 10}));
     }
 
