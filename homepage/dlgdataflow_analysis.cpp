@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QStyleOptionComboBox>
 
 #include <algorithm>
 
@@ -46,8 +47,15 @@ void fitToItems(QComboBox *combo)
     static const char *const kLaidOutWidth = "laidOutWidth";
     if (!combo->property(kLaidOutWidth).isValid())
         combo->setProperty(kLaidOutWidth, combo->width());
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    const int width = std::max(combo->property(kLaidOutWidth).toInt(), combo->sizeHint().width());
+    // The box's own frame and arrow take what the style says; the text field gets the rest.
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    const int chrome =
+        combo->width() - combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+    int text = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        text = std::max(text, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+    const int width = std::max(combo->property(kLaidOutWidth).toInt(), text + chrome);
     if (width != combo->width())
         combo->resize(width, combo->height());
 }

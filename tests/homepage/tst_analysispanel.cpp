@@ -400,7 +400,9 @@ void tst_AnalysisPanel::refreshFromStoredSetting()
     QCOMPARE(page->RefreshTimeIncreament(), 0);
     if (!on)
         return;
-    // Ticks count up to the period; the manual refresh leaves the count alone.
+    // Ticks count up to the period; the manual refresh leaves the count alone. The page's own
+    // timer is held so that only these ticks count, however slowly the test runs.
+    page->tmrRefresh->stop();
     page->setRefreshTime(3);
     page->tmrRefresh_Timer();
     page->tmrRefresh_Timer();
