@@ -14,7 +14,8 @@ namespace qv::platform::Internal {
 // Large blocks (a column of many rows) are mapped on their own, 2 MB aligned and marked for huge
 // pages: filling them then takes one page fault per 2 MB instead of one per 4 KB, which is most of
 // the cost of reading a large result. They grow by moving their pages into a larger mapping (no
-// copy) and are trimmed to 4 KB pages when the column is complete, so no memory is wasted.
+// copy) and shrink in place to whole 4 KB pages when the column is complete (never copied back
+// into a small block), so no memory is wasted.
 namespace {
 constexpr size_t kHugePage = size_t(2) << 20;
 constexpr size_t kMapThreshold = size_t(4) << 20;
@@ -32,9 +33,11 @@ size_t pageSize()
     return page;
 }
 
-// A fresh mapping of `bytes` (a multiple of 2 MB) on a 2 MB boundary.
-char *mapAligned(size_t bytes)
+// A fresh mapping for a block of at least `wantedBytes`, a multiple of 2 MB on a 2 MB boundary.
+// *mappedBytes is set to its size.
+char *mapBlock(size_t wantedBytes, size_t *mappedBytes)
 {
+    const size_t bytes = roundUp(wantedBytes, kHugePage);
     void *raw = mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED)
         throw std::bad_alloc();
@@ -49,36 +52,21 @@ char *mapAligned(size_t bytes)
     madvise(aligned, bytes, MADV_HUGEPAGE); // a hint: without huge pages the block works the same
 #endif
     g_mappedBytes += qint64(bytes);
+    *mappedBytes = bytes;
     return aligned;
 }
 } // namespace
 
-void *resizeBlock(void *block, size_t usedBytes, size_t *capacityBytes, size_t wantedBytes)
+void *resizeBlock(void *block, size_t usedBytes, size_t *capacityBytes, bool *mapped, size_t wantedBytes)
 {
-    const bool mapped = *capacityBytes >= kMapThreshold;
     if (wantedBytes == 0) {
-        freeBlock(block, *capacityBytes);
+        freeBlock(block, *capacityBytes, *mapped);
         *capacityBytes = 0;
+        *mapped = false;
         return nullptr;
     }
-    if (wantedBytes < kMapThreshold) {
-        void *p;
-        if (mapped) {
-            p = std::malloc(wantedBytes);
-            if (!p)
-                throw std::bad_alloc();
-            std::memcpy(p, block, qMin(usedBytes, wantedBytes));
-            freeBlock(block, *capacityBytes);
-        } else {
-            p = std::realloc(block, wantedBytes);
-            if (!p)
-                throw std::bad_alloc();
-        }
-        *capacityBytes = wantedBytes;
-        return p;
-    }
-    if (mapped && wantedBytes <= *capacityBytes) {
-        // Shrinking: give back the whole 4 KB pages past the end.
+    if (*mapped && wantedBytes <= *capacityBytes) {
+        // Shrinking in place: give back the whole 4 KB pages past the end.
         const size_t keep = roundUp(wantedBytes, pageSize());
         if (keep < *capacityBytes) {
             munmap(static_cast<char *>(block) + keep, *capacityBytes - keep);
@@ -87,28 +75,37 @@ void *resizeBlock(void *block, size_t usedBytes, size_t *capacityBytes, size_t w
         }
         return block;
     }
-    const size_t bytes = roundUp(wantedBytes, kHugePage);
-    char *fresh = mapAligned(bytes);
-    if (mapped) {
-        // Move the old pages to the start of the new mapping.
-        if (mremap(block, *capacityBytes, *capacityBytes, MREMAP_MAYMOVE | MREMAP_FIXED, fresh) == MAP_FAILED) {
-            freeBlock(fresh, bytes);
+    if (!*mapped && wantedBytes < kMapThreshold) {
+        void *p = std::realloc(block, wantedBytes);
+        if (!p)
             throw std::bad_alloc();
+        *capacityBytes = wantedBytes;
+        return p;
+    }
+    size_t bytes = 0;
+    char *fresh = mapBlock(wantedBytes, &bytes);
+    if (*mapped) {
+        // Move the old pages to the start of the new mapping; copy them where the kernel cannot.
+        if (mremap(block, *capacityBytes, *capacityBytes, MREMAP_MAYMOVE | MREMAP_FIXED, fresh) != MAP_FAILED) {
+            g_mappedBytes -= qint64(*capacityBytes); // now part of the new mapping
+        } else {
+            std::memcpy(fresh, block, usedBytes);
+            freeBlock(block, *capacityBytes, true);
         }
-        g_mappedBytes -= qint64(*capacityBytes); // now part of the new mapping
     } else if (block) {
         std::memcpy(fresh, block, usedBytes);
         std::free(block);
     }
     *capacityBytes = bytes;
+    *mapped = true;
     return fresh;
 }
 
-void freeBlock(void *block, size_t capacityBytes)
+void freeBlock(void *block, size_t capacityBytes, bool mapped)
 {
     if (!block)
         return;
-    if (capacityBytes >= kMapThreshold) {
+    if (mapped) {
         munmap(block, capacityBytes);
         g_mappedBytes -= qint64(capacityBytes);
     } else {
@@ -121,7 +118,7 @@ qint64 mappedBlockBytes()
     return g_mappedBytes.load();
 }
 #else
-void *resizeBlock(void *block, size_t, size_t *capacityBytes, size_t wantedBytes)
+void *resizeBlock(void *block, size_t, size_t *capacityBytes, bool *, size_t wantedBytes)
 {
     if (wantedBytes == 0) {
         std::free(block);
@@ -135,7 +132,7 @@ void *resizeBlock(void *block, size_t, size_t *capacityBytes, size_t wantedBytes
     return p;
 }
 
-void freeBlock(void *block, size_t)
+void freeBlock(void *block, size_t, bool)
 {
     std::free(block);
 }

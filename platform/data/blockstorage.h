@@ -12,9 +12,10 @@
 namespace qv::platform::Internal {
 
 // Raw storage blocks for PodBuffer: malloc for small blocks, own huge-page mappings for large ones.
-// Returns the new block; *capacityBytes is updated to what the block holds.
-void *resizeBlock(void *block, size_t usedBytes, size_t *capacityBytes, size_t wantedBytes);
-void freeBlock(void *block, size_t capacityBytes);
+// Returns the new block; *capacityBytes is updated to what the block holds and *mapped to whether
+// it is a mapping of its own (a mapping stays one when it shrinks, so it is never copied back).
+void *resizeBlock(void *block, size_t usedBytes, size_t *capacityBytes, bool *mapped, size_t wantedBytes);
+void freeBlock(void *block, size_t capacityBytes, bool mapped);
 // Bytes held in large mapped blocks now (outside malloc's own count), for measurement.
 qint64 mappedBlockBytes();
 
@@ -35,7 +36,7 @@ public:
         swap(moved);
         return *this;
     }
-    ~PodBuffer() { freeBlock(m_data, m_capacityBytes); }
+    ~PodBuffer() { freeBlock(m_data, m_capacityBytes, m_mapped); }
 
     qsizetype size() const { return m_size; }
     qsizetype capacity() const { return qsizetype(m_capacityBytes / sizeof(T)); }
@@ -82,16 +83,18 @@ public:
     }
     void clear()
     {
-        freeBlock(m_data, m_capacityBytes);
+        freeBlock(m_data, m_capacityBytes, m_mapped);
         m_data = nullptr;
         m_size = 0;
         m_capacityBytes = 0;
+        m_mapped = false;
     }
     void swap(PodBuffer &other) noexcept
     {
         std::swap(m_data, other.m_data);
         std::swap(m_size, other.m_size);
         std::swap(m_capacityBytes, other.m_capacityBytes);
+        std::swap(m_mapped, other.m_mapped);
     }
 
 private:
@@ -103,13 +106,14 @@ private:
     }
     void reallocate(qsizetype n)
     {
-        m_data = static_cast<T *>(resizeBlock(m_data, sizeof(T) * size_t(m_size), &m_capacityBytes,
+        m_data = static_cast<T *>(resizeBlock(m_data, sizeof(T) * size_t(m_size), &m_capacityBytes, &m_mapped,
                                               sizeof(T) * size_t(n)));
     }
 
     T *m_data = nullptr;
     qsizetype m_size = 0;
     size_t m_capacityBytes = 0;
+    bool m_mapped = false;
 };
 
 } // namespace qv::platform::Internal

@@ -2,6 +2,7 @@
 
 #include "platform/com/comerror.h"
 #include "platform/data/dataerror.h"
+#include "platform/data/pgreader.h"
 #include "platform/data/recordtable.h"
 #include "platform/data/sqlbatch.h"
 #include "platform/data/sqlitereader.h"
@@ -312,6 +313,16 @@ std::shared_ptr<Internal::RecordTable> Connection::runStatement(const QString &s
         if (!translated.createdTempTable.isEmpty())
             *createdTempTable = translated.createdTempTable;
         return table;
+    }
+    if (dialect() == Dialect::PostgreSQL && !bind) {
+        Internal::PostgresOutcome outcome = Internal::runPostgresStatement(db, translated.text);
+        if (outcome.ran) {
+            if (outcome.error.isValid())
+                throw statementError(outcome.error, statement);
+            if (!translated.createdTempTable.isEmpty())
+                *createdTempTable = translated.createdTempTable;
+            return outcome.table;
+        }
     }
     QSqlQuery query(db);
     query.setForwardOnly(true);

@@ -121,6 +121,20 @@ RecordColumn::Kind RecordColumn::kindOf(QMetaType type)
     }
 }
 
+QVariant RecordColumn::integerVariant(qint64 value, QMetaType type)
+{
+    switch (type.id()) {
+    case QMetaType::Int:
+        return QVariant(int(value));
+    case QMetaType::UInt:
+        return QVariant(uint(value));
+    case QMetaType::Bool:
+        return QVariant(value != 0);
+    default:
+        return QVariant(qlonglong(value));
+    }
+}
+
 void RecordColumn::markNull(qsizetype row)
 {
     const size_t word = size_t(row) >> 6;

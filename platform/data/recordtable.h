@@ -43,12 +43,13 @@ public:
         }
         ++m_count;
     }
-    void appendInteger(qint64 value)
+    // An integer held as `type` (long long, int, unsigned int or bool), as the drivers type them.
+    void appendInteger(qint64 value, QMetaType type = QMetaType::fromType<qlonglong>())
     {
-        if (m_kind == Kind::Integer && m_type == QMetaType::fromType<qlonglong>())
+        if (m_kind == Kind::Integer && m_type == type)
             pushInteger(value);
         else
-            appendOther(QVariant(qlonglong(value)));
+            appendOther(integerVariant(value, type));
         ++m_count;
     }
     void appendReal(double value)
@@ -79,6 +80,7 @@ private:
     static constexpr quint32 kOffsetMask = 0x7fffffffu;
 
     static Kind kindOf(QMetaType type);
+    static QVariant integerVariant(qint64 value, QMetaType type);
     // Stores a non-null value of any type: starts the column on its first value, turns it into a
     // QVariant column when the type differs from the column's. Does not count the row.
     void appendOther(const QVariant &value);

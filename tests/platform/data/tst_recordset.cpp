@@ -11,6 +11,7 @@
 #include "expecterror.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -399,6 +400,68 @@ private slots:
         QCOMPARE(dispatch::get(rs.get(), QStringLiteral("State")).toInt(), 0);
     }
 
+    // A cell as the Qt driver reads it: type, value and Null. The driver gives PostgreSQL's positive
+    // 8-byte integers as unsigned and negative ones as signed; a record set keeps them all signed.
+    static bool sameAsDriver(const QVariant &actual, QVariant expected, const QString &where)
+    {
+        bool same;
+        if (expected.isNull()) {
+            same = actual.isNull();
+        } else {
+            if (expected.typeId() == QMetaType::ULongLong)
+                expected = QVariant(expected.toLongLong());
+            same = !actual.isNull() && actual.metaType() == expected.metaType();
+            if (same && expected.typeId() == QMetaType::Double && qIsNaN(expected.toDouble()))
+                same = qIsNaN(actual.toDouble());
+            else if (same)
+                same = actual == expected;
+            if (same && expected.typeId() == QMetaType::QDateTime)
+                same = actual.toDateTime().timeSpec() == expected.toDateTime().timeSpec();
+        }
+        if (!same)
+            qWarning("%s: %s (%s) vs %s (%s)", qPrintable(where), qPrintable(actual.toString()), actual.typeName(),
+                     qPrintable(expected.toString()), expected.typeName());
+        return same;
+    }
+
+    // Each of the server's common types, and a Null of it, reads as the driver reads it, with the
+    // session in a time zone of its own.
+    void readsServerTypesAsTheDriver()
+    {
+        if (!isPostgres())
+            QSKIP("PostgreSQL types");
+        m_conn.execute(QStringLiteral("set time zone 'Asia/Shanghai'"));
+        const QStringList values{
+            "1::int2", "-2::int4", "3::int8", "-3::int8", "9000000000::int8", "1.25::numeric", "'NaN'::numeric",
+            "2.5::float4", "-3.5e-7::float8", "'Infinity'::float8", "'-Infinity'::float8", "true", "false",
+            "'x'::text", "'账 😀'::varchar(8)", "'z'::char(3)", "'n'::name", "4::oid", "date '2024-02-29'",
+            "time '10:11:12.5'", "timetz '10:00+02'", "timestamp '2024-01-02 03:04:05.678'",
+            "timestamptz '2024-01-02 03:04:05+05:30'", "timestamptz '2024-07-02 03:04:05+02'",
+            "'\\x000102ff'::bytea", "''::bytea", "'{1,2}'::_int4", "interval '1 day'", "'{\"a\": 1}'::jsonb",
+            "uuid '12345678-1234-1234-1234-123456789012'", "12345678901234567890123::numeric"};
+        QStringList columns;
+        for (int i = 0; i < values.size(); ++i)   // and a Null of the value's own type
+            columns << QStringLiteral("%1 as v%2, case when false then %1 end as n%2").arg(values[i]).arg(i);
+        const QString sql = QStringLiteral("select ") + columns.join(QStringLiteral(", "));
+        RecordsetPtr rs = m_conn.execute(sql);
+        QSqlQuery q(m_conn.database());
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+        QVERIFY(q.next());
+        QCOMPARE(rs->fieldCount(), q.record().count());
+        bool all = true;
+        for (int i = 0; i < rs->fieldCount(); ++i) {
+            all &= sameAsDriver(rs->value(i), q.value(i), values[i / 2] + (i % 2 ? " null" : ""));
+            if (i % 2) // a Null keeps the column's type
+                all &= rs->value(i).metaType() == (q.value(i).typeId() == QMetaType::ULongLong
+                                                       ? QMetaType::fromType<qlonglong>() : q.value(i).metaType());
+            QCOMPARE(rs->fieldName(i), q.record().fieldName(i));
+        }
+        QVERIFY(all);
+        m_conn.execute(QStringLiteral("reset time zone"));
+    }
+
     // Every cell reads back as the Qt driver reads it: type, value and Null, across growth of the
     // column storage, 64-bit integers, mixed columns, UTF-8 beyond the BMP, blobs.
     void keepsValuesAsTheDriverGivesThem()
@@ -443,18 +506,8 @@ private slots:
         int rows = 0;
         while (q.next()) {
             QVERIFY(!rs->isEof());
-            for (int i = 0; i < n; ++i) {
-                const QVariant expected = q.value(i);
-                const QVariant actual = rs->value(i);
-                if (expected.isNull()) {
-                    QVERIFY2(actual.isNull(), qPrintable(QStringLiteral("row %1 col %2").arg(rows).arg(i)));
-                    continue;
-                }
-                QVERIFY2(actual.metaType() == expected.metaType() && actual == expected,
-                         qPrintable(QStringLiteral("row %1 col %2: %3 (%4) vs %5 (%6)")
-                                        .arg(rows).arg(i).arg(actual.toString(), actual.typeName(),
-                                                              expected.toString(), expected.typeName())));
-            }
+            for (int i = 0; i < n; ++i)
+                QVERIFY(sameAsDriver(rs->value(i), q.value(i), QStringLiteral("row %1 col %2").arg(rows).arg(i)));
             rs->moveNext();
             ++rows;
         }
