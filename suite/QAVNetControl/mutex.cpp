@@ -73,6 +73,17 @@ qint32 Mutex::TaskExec(const QString &props, qint32 subSysID, const QString &fun
     const QString stationKey = station.trimmed().toUpper();
     const QString row = rowID.isValid() && !rowID.isNull() ? rowID.toString().trimmed() : QString();
     AcctConnectionPtr connection = openTasks(props);
+    // The check for a conflicting task and the registration are one step for every other station.
+    // SQLite runs the one statement below under the database's write lock; a server runs it under a
+    // table lock that only one registration holds at a time, to the end of its transaction (waiting
+    // for it at most as long as SQLite waits for its lock). A failure rolls back when the
+    // connection closes.
+    const bool server = connection->dialect() == Dialect::PostgreSQL;
+    if (server) {
+        connection->beginTrans();
+        connection->execute(QStringLiteral("SET LOCAL lock_timeout = 5000;"
+                                           " LOCK TABLE t_NetTask IN SHARE ROW EXCLUSIVE MODE"));
+    }
 
     const QVariantList conflictArgs{subSysID, funcID, year, period, row, user.id, stationKey, lockType};
     RecordsetPtr inserted = connection->execute(
@@ -85,8 +96,12 @@ qint32 Mutex::TaskExec(const QString &props, qint32 subSysID, const QString &fun
         QVariantList{subSysID, funcID, stationKey, machineOf(stationKey), user.id, user.name, lockType, year, period,
                      row, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}
             + conflictArgs);
-    if (inserted->isOpen() && !inserted->isEof())
-        return inserted->value(0).toInt();
+    if (inserted->isOpen() && !inserted->isEof()) {
+        const qint32 taskID = inserted->value(0).toInt();
+        if (server)
+            connection->commitTrans();
+        return taskID;
+    }
 
     RecordsetPtr holder = connection->execute(
         QStringLiteral("SELECT FUserName, FStation FROM t_NetTask WHERE ") + kConflict

@@ -7,6 +7,9 @@
 #include <QtTest>
 #include <QSignalSpy>
 
+#include <atomic>
+#include <thread>
+
 using namespace qv;
 using platform::ComError;
 using platform::ComPtr;
@@ -65,6 +68,7 @@ private Q_SLOTS:
     void taskExec_data();
     void taskExec();
     void exclusiveTaskKeepsOthersOut();
+    void taskWaitsForAStationRegisteringTheSameFunction();
     void commitTaskEndsOnlyOwnTasks();
     void killTasksEndsTheUsersTasksOnTheMachine();
     void getRsBySQL();
@@ -148,6 +152,41 @@ void tst_StandinData::exclusiveTaskKeepsOthersOut()
     QVERIFY(commitTask(mutex.get(), admin, held));
     QVERIFY(commitTask(mutex.get(), admin, held + 1));
     QVERIFY(task(sales, "OTHERHOST", 1, 6) > 0);
+}
+
+// Two stations ask for the same function at once: the second waits until the first has registered
+// its task, then sees it and is refused (never are both let in).
+void tst_StandinData::taskWaitsForAStationRegisteringTheSameFunction()
+{
+    test::StandinFixture fixture;
+    QVERIFY(fixture.ok());
+    ComPtr mutex = create("QAVNetControl.Mutex");
+    const QString admin = fixture.props();
+    QVERIFY(!commitTask(mutex.get(), admin, 1));   // the account set now has its task table
+
+    // The other station's registration, caught between its insert and its commit.
+    auto other = fixture.open();
+    other->beginTrans();
+    if (fixture.isPostgres())
+        other->execute(QStringLiteral("LOCK TABLE t_NetTask IN SHARE ROW EXCLUSIVE MODE"));
+    other->execute(QStringLiteral("insert into t_NetTask (FSubSysID, FFuncID, FStation, FMachineName, FUserID,"
+                                  " FUserName, FLockType, FYear, FPeriod, FRowID, FStartTime)"
+                                  " values (3, 'K001', 'OTHERHOST', 'OTHERHOST', 2, '王晓雯', 1, 2025, 6, '',"
+                                  " '2025-06-15 09:00:00')"));
+
+    std::atomic<int> outcome{-1};
+    std::thread station([&] {
+        outcome = errorOf([&] {
+            startTask(mutex.get(), {admin, 3, QStringLiteral("K001"), QStringLiteral("TESTHOST"), 1, 2025, 6});
+        });
+    });
+    QThread::msleep(400);
+    const int whileOtherRegisters = outcome;
+    other->commitTrans();
+    station.join();
+    QCOMPARE(whileOtherRegisters, -1);   // still waiting
+    QCOMPARE(outcome.load(), kErrTaskLocked);
+    QCOMPARE(fixture.scalar(QStringLiteral("select count(*) from t_NetTask")).toInt(), 1);
 }
 
 void tst_StandinData::commitTaskEndsOnlyOwnTasks()
