@@ -8,11 +8,10 @@
 #include "platform/ui/busycursor.h"
 #include "platform/ui/screenmetrics.h"
 #include "platform/ui/spreadgrid.h"
+#include "tests/support/testdatabase.h"
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QtTest>
 
 using namespace qv::framework;
@@ -21,30 +20,31 @@ using namespace qv::platform;
 namespace {
 
 // An account set holding only the profile values the period question reads.
-void writeProfile(const QString &path, int startYear, int startPeriod, int year, int period, int closed)
+void writeProfile(const QString &connectionString, int startYear, int startPeriod, int year, int period, int closed)
 {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "profile");
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        q.exec("create table t_SystemProfile (FCategory text, FKey text, FValue text)");
-        q.exec("delete from t_SystemProfile");
-        const QList<std::tuple<QString, QString, int>> rows{{"IC", "StartYear", startYear},
-                                                            {"IC", "StartPeriod", startPeriod},
-                                                            {"IC", "CurrentYear", year},
-                                                            {"IC", "CurrentPeriod", period},
-                                                            {"ARAP", "Closed", closed}};
-        for (const auto &[c, k, v] : rows) {
-            q.prepare("insert into t_SystemProfile values (?, ?, ?)");
-            q.addBindValue(c);
-            q.addBindValue(k);
-            q.addBindValue(QString::number(v));
-            q.exec();
-        }
-    }
-    QSqlDatabase::removeDatabase("profile");
+    Connection c;
+    c.open(connectionString);
+    c.execute("create table t_SystemProfile (FCategory varchar(20), FKey varchar(40), FValue varchar(255))");
+    const QList<std::tuple<QString, QString, int>> rows{{"IC", "StartYear", startYear},
+                                                        {"IC", "StartPeriod", startPeriod},
+                                                        {"IC", "CurrentYear", year},
+                                                        {"IC", "CurrentPeriod", period},
+                                                        {"ARAP", "Closed", closed}};
+    for (const auto &[category, key, value] : rows)
+        c.execute("insert into t_SystemProfile values (?, ?, ?)", {category, key, QString::number(value)});
 }
+
+// The console's account-set connection to a test database, closed again however the test ends
+// (a server database cannot be dropped while it is open).
+struct AcctConnectionScope
+{
+    explicit AcctConnectionScope(const QString &connectionString)
+    {
+        gConnAcct = std::make_shared<Connection>();
+        gConnAcct->open(connectionString);
+    }
+    ~AcctConnectionScope() { gConnAcct.reset(); }
+};
 
 } // namespace
 
@@ -146,43 +146,46 @@ private slots:
 
     void pastStartPeriod_data()
     {
+        QTest::addColumn<QString>("engine");
         QTest::addColumn<int>("year");
         QTest::addColumn<int>("period");
         QTest::addColumn<int>("closed");
         QTest::addColumn<bool>("expected");
-        QTest::newRow("start period, open") << 2025 << 1 << 0 << false;
-        QTest::newRow("start period, closed") << 2025 << 1 << 1 << false;
-        QTest::newRow("later period, open") << 2025 << 3 << 0 << true;
-        QTest::newRow("later year, closed") << 2026 << 1 << 1 << false;
+        for (const QString &engine : qv::test::engines()) {
+            auto row = [&](const char *name) -> QTestData & { return QTest::newRow(qPrintable(engine + ": " + name)) << engine; };
+            row("start period, open") << 2025 << 1 << 0 << false;
+            row("start period, closed") << 2025 << 1 << 1 << false;
+            row("later period, open") << 2025 << 3 << 0 << true;
+            row("later year, closed") << 2026 << 1 << 1 << false;
+        }
     }
     void pastStartPeriod()
     {
+        QFETCH(QString, engine);
         QFETCH(int, year);
         QFETCH(int, period);
         QFETCH(int, closed);
         QFETCH(bool, expected);
-        QTemporaryDir dir;
-        writeProfile(dir.filePath("a.db"), 2025, 1, year, period, closed);
-        gConnAcct = std::make_shared<Connection>();
-        gConnAcct->open("Provider=SQLite;Data Source=" + dir.filePath("a.db"));
+        QV_TEST_DATABASE(db, engine);
+        writeProfile(db.connectionString(), 2025, 1, year, period, closed);
+        AcctConnectionScope acct(db.connectionString());
         qv::test::MessageRecorder messages;
         QCOMPARE(IsPastStartPeriod(), expected);
         QCOMPARE(messages.count(), 0);
         CloseConnection(gConnAcct);
-        gConnAcct.reset();
     }
 
+    void pastStartPeriodWithoutRows_data() { qv::test::addEngineRows(); }
     void pastStartPeriodWithoutRows()
     {
-        QTemporaryDir dir;
-        writeProfile(dir.filePath("a.db"), 2025, 1, 2025, 2, 0);
-        gConnAcct = std::make_shared<Connection>();
-        gConnAcct->open("Provider=SQLite;Data Source=" + dir.filePath("a.db"));
+        QFETCH(QString, engine);
+        QV_TEST_DATABASE(db, engine);
+        writeProfile(db.connectionString(), 2025, 1, 2025, 2, 0);
+        AcctConnectionScope acct(db.connectionString());
         gConnAcct->execute("delete from t_SystemProfile where FCategory='ARAP'");
         qv::test::MessageRecorder messages;
         QVERIFY(!IsPastStartPeriod());
         QCOMPARE(messages.last().text, QStringLiteral("系统在获取系统启用期间时发生错误！"));
-        gConnAcct.reset();
     }
 
     void arApWithoutTheComponent()

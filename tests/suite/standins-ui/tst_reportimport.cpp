@@ -36,6 +36,8 @@ class TestReportImport : public QObject
     Q_OBJECT
 
 private slots:
+    // Every test runs on a SQLite file and on the test PostgreSQL server.
+    void initTestCase_data() { qv::test::addEngineRows(); }
     void initTestCase();
     void init();
     void cleanup();
@@ -56,8 +58,8 @@ private:
     int reportCount();
 
     QTemporaryDir m_dir;
-    QString m_pristine;
-    QString m_db;
+    standins::AccountSetCopies m_sets;
+    std::unique_ptr<qv::test::TestDatabase> m_db;   // this test's copy
     int m_run = 0;
     RecordingPresenter m_boxes;
     std::unique_ptr<PresenterScope> m_scope;
@@ -67,14 +69,16 @@ private:
 void TestReportImport::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("pristine"))));
-    m_pristine = standins::buildAccountSet(m_dir.filePath(QStringLiteral("pristine")));
 }
 
 void TestReportImport::init()
 {
-    m_db = m_dir.filePath(QStringLiteral("run%1.db").arg(++m_run));
-    QVERIFY(QFile::copy(m_pristine, m_db));
+    if (const QString why = qv::test::beginEngineRow(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    ++m_run;
+    // Every test imports into its own copy of the account set.
+    m_db = m_sets.freshCopy(qv::test::currentEngine());
+    QVERIFY2(m_db->isAvailable(), qPrintable(m_db->error()));
     m_boxes.clear();
     m_scope = std::make_unique<PresenterScope>(&m_boxes);
     m_import = ComponentRegistry::instance().create(QStringLiteral("QavUJReportInOrOut.clsMain"));
@@ -109,14 +113,14 @@ bool TestReportImport::runImport(const QString &path, int version)
     });
     dispatch::set(m_import.get(), QStringLiteral("Version"), version);
     return dispatch::call(m_import.get(), QStringLiteral("Import"),
-                          {standins::propsStringFor(m_db, 2), m_dir.path()})
+                          {standins::propsStringWith(m_db->connectionString(), 2), m_dir.path()})
         .toBool();
 }
 
 QVariant TestReportImport::field(qint32 id, const QString &column)
 {
     Connection connection;
-    connection.open(standins::connectionStringFor(m_db));
+    connection.open(m_db->connectionString());
     RecordsetPtr rs =
         connection.execute(QStringLiteral("select %1 from t_Rpt_Content where FRptID = ?").arg(column), {id});
     return rs->isEof() ? QVariant() : rs->value(0);
@@ -125,7 +129,7 @@ QVariant TestReportImport::field(qint32 id, const QString &column)
 int TestReportImport::reportCount()
 {
     Connection connection;
-    connection.open(standins::connectionStringFor(m_db));
+    connection.open(m_db->connectionString());
     return connection.execute(QStringLiteral("select count(*) from t_Rpt_Content"))->value(0).toInt();
 }
 
