@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
 # The real console as a user meets it: qvmain under an X server (Xvfb) with its own session bus, on a
-# fresh demo installation, logged in by hand-over (qvtbx). Checks the home page's window title, a
-# launch and a refresh over the bus, a second start that activates the first and ends, EnterQVApp
-# from another process refused for another account set, the quit through the menu and the bus name
-# released. Then searches every file the run wrote for the login password in the clear.
+# fresh demo installation, logged in by hand-over (qvtbx). Checks the home page's window title, its
+# board filled and its first analysis drawn; then, as a user clicks them, another analysis, a report
+# from the report list and a favourite from the menu; a launch and a refresh over the bus, a second
+# start that activates the first and ends, EnterQVApp from another process refused for another
+# account set, the quit through the menu and the bus name released. Then searches every file the
+# run wrote for the login password in the clear.
 # Fails on a crash, a hang (every wait is bounded) or a wrong title.
+# Controls on the page are found through the accessibility bus (a11y.py beside this script), so the
+# clicks land where the layout puts them.
 #
 # usage (as ctest runs it): xvfb-run -a dbus-run-session -- e2e_console.sh BIN_DIR ARTEFACT_DIR
 set -uo pipefail
 BIN=$1
 ART=$2
 SERVICE=com.quorvel.QAVZOLTRptMain
-TITLE='宁伽QAV锐阁版曜岚报表 - [主界面]'
+PRODUCT='宁伽QAV锐阁版曜岚报表'
+TITLE="$PRODUCT - [主界面]"
+A11Y="/usr/bin/python3 $(dirname "$0")/a11y.py"
 PASSWORD='yaolan-admin'
 
 mkdir -p "$ART"
@@ -49,7 +55,7 @@ bus_released() { ! bus_owned; }
 # The visible top-level window whose title is exactly the given one.
 window_titled() {
   local id
-  for id in $(xdotool search --onlyvisible --name '主界面' 2>/dev/null); do
+  for id in $(xdotool search --onlyvisible --name "$PRODUCT" 2>/dev/null); do
     if [ "$(xdotool getwindowname "$id")" = "$1" ]; then
       echo "$id"
       return 0
@@ -58,6 +64,27 @@ window_titled() {
   return 1
 }
 has_main_window() { alive; window_titled "$TITLE" >/dev/null; }
+main_window_shows() { alive; window_titled "$PRODUCT - [$1]" >/dev/null; }
+# The first series' colour of the analysis chart on screen, in pixels (a drawn chart has hundreds).
+chart_pixels() {
+  import -window root "$1" 2>/dev/null || return 1
+  convert "$1" -alpha off -fill black +opaque 'rgb(254,203,0)' -fill white -opaque 'rgb(254,203,0)' \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+chart_drawn() { alive; [ "$(chart_pixels "$WORK/screen.png")" -ge 500 ] 2>/dev/null; }
+# A figure other than 0.00 in the information board's grids.
+board_filled() {
+  alive
+  local cells
+  cells=$($A11Y cells 2>/dev/null) && grep -qE '^[0-9,]*[1-9][0-9,]*\.[0-9]{2}$' <<<"$cells"
+}
+showing() { alive; $A11Y has "$1" 2>/dev/null; }
+# Clicks the showing control of that name where it is on screen.
+click_on() {
+  local x y
+  read -r x y < <($A11Y center "$1" 2>/dev/null) && [ -n "$y" ] || fail "'$1' is not on screen"
+  xdotool mousemove --sync "$x" "$y" click 1
+}
 service_call() {
   local member=$1
   shift
@@ -71,6 +98,7 @@ export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CA
 mkdir -p "$HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM QV_CONFIG_ROOT
 export QT_QPA_PLATFORM=xcb
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 # the page's controls on the accessibility bus, for the clicks
 export QAV_LOG_ENABLED=1 # the diagnostic log is written too, and searched with the rest
 
 step "demo installation"
@@ -85,8 +113,34 @@ step "hand-over login, home page"
 QV_PID=$!
 wait_for 60 has_main_window || fail "no main window titled '$TITLE' within 60 s"
 wait_for 5 bus_owned || fail "the console does not own $SERVICE"
-sleep 2 # the home page's first build and painting
-import -window root "$ART/homepage.png" || fail "screenshot"
+
+step "board filled, first analysis drawn"
+wait_for 20 board_filled || fail "the information board shows no figures"
+wait_for 20 chart_drawn || fail "the first analysis drew no chart"
+cp "$WORK/screen.png" "$ART/homepage.png" || fail "screenshot"
+
+step "another analysis"
+click_on '收款付款分析'
+wait_for 20 showing '币别' || fail "the receipts and payments analysis did not take the filter bar"
+wait_for 20 chart_drawn || fail "the receipts and payments analysis drew no chart"
+
+step "a report from the report list"
+click_on '销售毛利润表'
+wait_for 20 main_window_shows '销售毛利润表' || fail "the report from the list did not open"
+
+step "a favourite from the menu"
+# 收藏(A) -> 单据(B) -> the first favourite, 采购订单.
+for attempt in 1 2 3; do
+  WID=$(window_titled "$PRODUCT - [销售毛利润表]") || fail "no main window"
+  xdotool windowfocus --sync "$WID" 2>/dev/null
+  xdotool key --window "$WID" Escape Escape alt+a
+  wait_for 5 showing '单据(B)' || continue
+  xdotool key b
+  wait_for 5 showing '采购订单' || continue
+  xdotool key Return
+  break
+done
+wait_for 20 main_window_shows '采购订单' || fail "the favourite did not open"
 
 step "launch over the bus"
 out=$(service_call DoCallFunc 'QAVDemoFunc.Bill' \
