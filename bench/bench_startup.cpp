@@ -4,12 +4,15 @@
 // standard output: the bare window prints it once shown (a main window, menu bar, status bar and one
 // maximised child), the console once its home page's first build is done (hand-over login as the
 // demo administrator on a fresh demo set, the console's own start-up run in-process, as qvmain's
-// entry point runs it). The medians of both and their ratio are printed; with --lines the demo set
-// is also built with that many document lines and timed again.
+// entry point runs it). The password check that the login does (one verification of the demo
+// administrator's stored hash) is timed in this process. The medians are printed with the console's
+// ratio to the bare window and to the bare window plus the password check; with --lines the demo
+// set is also built with that many document lines and timed again.
 #include "framework/globals.h"
 #include "framework/startup.h"
 #include "homepage/dlgdataflow.h"
 #include "platform/ui/picturestore.h"
+#include "suite/common/passwordhash.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,6 +27,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -110,6 +115,19 @@ struct DemoSet
 
 QString handOverBlock(const QProcessEnvironment &env);
 
+// Milliseconds of one password verification as the login does it (the demo administrator's
+// password against a hash of the same strength).
+double passwordCheck()
+{
+    static const QString password = QStringLiteral("yaolan-admin");
+    static const QString stored = qv::suite::hashPassword(password);
+    QElapsedTimer clock;
+    clock.start();
+    if (!qv::suite::verifyPassword(password, stored))
+        return -1;
+    return clock.nsecsElapsed() / 1e6;
+}
+
 bool makeDemo(DemoSet &demo, int lines)
 {
     const QString bin = QCoreApplication::applicationDirPath();
@@ -169,27 +187,40 @@ int main(int argc, char *argv[])
     if (lines > 0)
         sizes << lines;
 
-    QList<double> bare;
-    for (int i = 0; i < runs; ++i)
-        bare << sample(QStringLiteral("--bare-child"), QProcessEnvironment::systemEnvironment());
-    const double bareMedian = median(bare);
-    std::printf("bare MDI window, exec to shown:          median %8.1f ms (%d runs)\n", bareMedian, runs);
+    std::vector<std::unique_ptr<DemoSet>> demos;
     for (int size : sizes) {
-        DemoSet demo;
-        if (!makeDemo(demo, size))
+        demos.push_back(std::make_unique<DemoSet>());
+        if (!makeDemo(*demos.back(), size))
             return 1;
-        sample(QStringLiteral("--console-child"), demo.env); // the first run creates the catalogue table
-        QList<double> console;
-        for (int i = 0; i < runs; ++i) {
-            const double ms = sample(QStringLiteral("--console-child"), demo.env);
+        sample(QStringLiteral("--console-child"), demos.back()->env); // the first run creates the catalogue table
+    }
+
+    // The samples of one round run one after the other, so that a change in the machine's load
+    // weighs on all of them alike.
+    QList<double> bare;
+    QList<double> password;
+    QList<QList<double>> console(sizes.size());
+    for (int i = 0; i < runs; ++i) {
+        bare << sample(QStringLiteral("--bare-child"), QProcessEnvironment::systemEnvironment());
+        password << passwordCheck();
+        for (qsizetype s = 0; s < sizes.size(); ++s) {
+            const double ms = sample(QStringLiteral("--console-child"), demos.at(s)->env);
             if (ms < 0)
                 return 1;
-            console << ms;
+            console[s] << ms;
         }
-        const double consoleMedian = median(console);
-        std::printf("qvmain, exec to home page built (%s): median %8.1f ms, ratio %.2f\n",
-                    size ? qPrintable(QStringLiteral("%1 lines").arg(size)) : "default set", consoleMedian,
-                    consoleMedian / bareMedian);
+    }
+    const double bareMedian = median(bare);
+    const double passwordMedian = median(password);
+    const double goalBase = bareMedian + passwordMedian;
+    std::printf("bare MDI window, exec to shown:          median %8.1f ms (%d runs)\n", bareMedian, runs);
+    std::printf("password check (one verification):       median %8.1f ms\n", passwordMedian);
+    for (qsizetype s = 0; s < sizes.size(); ++s) {
+        const double consoleMedian = median(console.at(s));
+        std::printf("qvmain, exec to home page built (%s): median %8.1f ms, %.2f x bare, "
+                    "%.2f x (bare + password check)\n",
+                    sizes.at(s) ? qPrintable(QStringLiteral("%1 lines").arg(sizes.at(s))) : "default set",
+                    consoleMedian, consoleMedian / bareMedian, consoleMedian / goalBase);
     }
     return 0;
 }

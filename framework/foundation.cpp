@@ -108,6 +108,11 @@ void SettingsObject::writeRegistryValue(const QString &keyPath, const QString &v
     platform::writeValue(keyPath, valueName, text);
 }
 
+void SettingsObject::writeRegistryValues(const QString &keyPath, const QList<QPair<QString, QString>> &values)
+{
+    platform::writeValues(keyPath, values);
+}
+
 QString SysHelper::format(const QString &templ, const QStringList &values)
 {
     const auto isAsciiDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };

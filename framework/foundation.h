@@ -69,6 +69,8 @@ public:
     // "HKEY_CURRENT_USER\SoftWare\..." style key paths.
     bool readRegistryValue(const QString &keyPath, const QString &valueName, QString &text);
     void writeRegistryValue(const QString &keyPath, const QString &valueName, const QString &text);
+    // Several values of one key in one write of the store.
+    void writeRegistryValues(const QString &keyPath, const QList<QPair<QString, QString>> &values);
 };
 
 class SysHelper

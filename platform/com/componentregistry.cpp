@@ -98,10 +98,12 @@ void ComponentRegistry::scanIfNeeded()
             m_faults.insert(info.fileName(), why);
             qCWarning(lcComponents, "%s: %s", qPrintable(info.fileName()), qPrintable(why));
         };
-        QPluginLoader probe(info.absoluteFilePath());
-        const QJsonObject meta = probe.metaData();
+        // The loader that read the metadata is kept for loading the plugin later: a new one would
+        // read the file again.
+        auto probe = std::make_unique<QPluginLoader>(info.absoluteFilePath());
+        const QJsonObject meta = probe->metaData();
         if (meta.isEmpty()) {
-            fault(QStringLiteral("not a component plugin: %1").arg(probe.errorString()));
+            fault(QStringLiteral("not a component plugin: %1").arg(probe->errorString()));
             continue;
         }
         if (meta.value(QStringLiteral("IID")).toString() != QLatin1String(QvComponentPlugin_iid)) {
@@ -115,6 +117,7 @@ void ComponentRegistry::scanIfNeeded()
         }
         auto plugin = std::make_shared<Plugin>();
         plugin->file = info.absoluteFilePath();
+        plugin->loader = std::move(probe);
         for (const QJsonValue &id : ids.toArray()) {
             const QString progId = id.toString();
             if (!id.isString() || progId.isEmpty()) {
@@ -137,7 +140,8 @@ QObject *ComponentRegistry::createFromPlugin(Plugin &plugin, const QString &prog
     if (plugin.state == Plugin::State::Failed)
         return nullptr;
     if (plugin.state == Plugin::State::Read) {
-        plugin.loader = std::make_unique<QPluginLoader>(plugin.file);
+        if (!plugin.loader)
+            plugin.loader = std::make_unique<QPluginLoader>(plugin.file);
         QObject *root = plugin.loader->instance();
         if (!root || !qobject_cast<ComponentPlugin *>(root)) {
             plugin.state = Plugin::State::Failed;

@@ -154,6 +154,11 @@ bool readValue(const QString &fullKeyPath, const QString &valueName, QString *te
 
 void writeValue(const QString &fullKeyPath, const QString &valueName, const QString &text)
 {
+    writeValues(fullKeyPath, {{valueName, text}});
+}
+
+void writeValues(const QString &fullKeyPath, const QList<QPair<QString, QString>> &values)
+{
     const KeyRef ref = splitKeyPath(fullKeyPath);
     ensureRegistryDir();
 
@@ -172,19 +177,21 @@ void writeValue(const QString &fullKeyPath, const QString &valueName, const QStr
         k = keys.size() - 1;
     }
     QJsonObject key = keys.at(k).toObject();
-    QJsonArray values = key.value(QLatin1String("values")).toArray();
-    const qsizetype v = findByName(values, "name", valueName);
-    if (v < 0) {
-        QJsonObject value;
-        value.insert(QLatin1String("name"), valueName);
-        value.insert(QLatin1String("text"), text);
-        values.append(value);
-    } else {
-        QJsonObject value = values.at(v).toObject();
-        value.insert(QLatin1String("text"), text);
-        values.replace(v, value);
+    QJsonArray stored = key.value(QLatin1String("values")).toArray();
+    for (const auto &[valueName, text] : values) {
+        const qsizetype v = findByName(stored, "name", valueName);
+        if (v < 0) {
+            QJsonObject value;
+            value.insert(QLatin1String("name"), valueName);
+            value.insert(QLatin1String("text"), text);
+            stored.append(value);
+        } else {
+            QJsonObject value = stored.at(v).toObject();
+            value.insert(QLatin1String("text"), text);
+            stored.replace(v, value);
+        }
     }
-    key.insert(QLatin1String("values"), values);
+    key.insert(QLatin1String("values"), stored);
     keys.replace(k, key);
     saveKeys(ref.file, keys);
 }

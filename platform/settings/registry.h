@@ -5,6 +5,8 @@
 // ignoring letter case and keep the spelling first written. Every value is a text.
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace qv::platform {
@@ -16,6 +18,10 @@ bool readValue(const QString &fullKeyPath, const QString &valueName, QString *te
 // Writes the value, creating the key when missing. ComError 5 for a path without a known hive;
 // ComError 75 when the hive cannot be written.
 void writeValue(const QString &fullKeyPath, const QString &valueName, const QString &text);
+
+// Writes several values of one key at once (one read and one replacement of the hive), in order; a
+// name given twice keeps the last text. Errors as writeValue; on an error nothing is written.
+void writeValues(const QString &fullKeyPath, const QList<QPair<QString, QString>> &values);
 
 // The file that holds a hive ("HKCU" or "HKEY_CURRENT_USER" ...); ComError 5 for another name.
 QString registryHiveFile(const QString &hive);

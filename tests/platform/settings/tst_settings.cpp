@@ -62,6 +62,7 @@ private slots:
 
     // emulated registry
     void registryValueRoundTripIgnoresCase();
+    void registryValuesWrittenTogether();
     void registryHiveNames_data();
     void registryHiveNames();
     void registryDefaultValueOfKey();
@@ -264,6 +265,29 @@ void TestSettings::registryValueRoundTripIgnoresCase()
     QVERIFY(!readValue(QStringLiteral("HKEY_LOCAL_MACHINE\\SoftWare\\Quorvel\\QVReg\\PC1\\3"),
                        QStringLiteral("UserName"), &text));
     QCOMPARE(text, QStringLiteral("unchanged"));
+}
+
+void TestSettings::registryValuesWrittenTogether()
+{
+    const QString key = QStringLiteral("HKCU\\SoftWare\\Quorvel\\QVReg\\PC1\\3\\");
+    writeValue(key, QStringLiteral("UserName"), QStringLiteral("张三"));
+    writeValue(key, QStringLiteral("MServer"), QStringLiteral("s1"));
+    // New values are added, an existing one (in another spelling) is replaced, a name given twice
+    // keeps its last text, and the values not named stay.
+    writeValues(key, {{QStringLiteral("username"), QStringLiteral("李四")},
+                      {QStringLiteral("LogStatus"), QStringLiteral("1")},
+                      {QStringLiteral("LOGSTATUS"), QStringLiteral("2")}});
+    const QList<QPair<QString, QString>> expected{{QStringLiteral("UserName"), QStringLiteral("李四")},
+                                                  {QStringLiteral("MServer"), QStringLiteral("s1")},
+                                                  {QStringLiteral("LogStatus"), QStringLiteral("2")}};
+    for (const auto &[name, want] : expected) {
+        QString text;
+        QVERIFY2(readValue(key, name, &text), qPrintable(name));
+        QCOMPARE(text, want);
+    }
+    QVERIFY(!readFile(registryHiveFile(QStringLiteral("HKCU"))).contains("LOGSTATUS"));
+    QCOMPARE(errorNumber([] { writeValues(QStringLiteral("HKXX\\A"), {{QStringLiteral("v"), QStringLiteral("t")}}); }),
+             5);
 }
 
 void TestSettings::registryHiveNames_data()
