@@ -8,6 +8,11 @@
 //   bench_analyses                           # 100,000 and 1,000,000 document lines
 //   bench_analyses --lines 100000 --repeat 5
 //   (source scripts/pgtest.sh; pg_test_start; build/bench/bench_analyses; pg_test_stop)
+//   bench_analyses --lines 1000000 --use "Provider=SQLite;Data Source=/tmp/s6/demo.db"
+//
+// --use times a demo set made before (qvdemo --scale N --today 2025-06-15, into a file or with --pg)
+// in place of building one: its lines are the last --lines before it, its engine that of the
+// connection string. With --use only the sets named are timed.
 //
 // Goals: each under 100 ms at 10^5 lines; at 10^6 lines within 1.2 times the reports' own work
 // and under 0.5 s. The inventory analyses (stock status, overstock) do not grow with document lines
@@ -25,6 +30,7 @@
 #include "platform/com/componentregistry.h"
 #include "platform/com/dispatch.h"
 #include "platform/data/connection.h"
+#include "platform/data/connectionstring.h"
 #include "platform/settings/configroot.h"
 #include "platform/ui/barchart.h"
 #include "platform/ui/messagepresenter.h"
@@ -91,33 +97,26 @@ struct Page
     }
 };
 
-// An account set of `lines` document lines with the console's session on it.
+// An account set of `lines` document lines with the console's session on it: built here, or the
+// demo set a connection string names.
 class AccountSet
 {
 public:
-    AccountSet(const QString &engine, qint64 lines)
+    AccountSet(const QString &engine, qint64 lines, const QString &existing)
     {
         platform::setConfigRoot(m_dir.path() + QStringLiteral("/config"));
         qputenv("QAV_SYSTEM_DIR", systemDir().toUtf8());
-        suite::DemoOptions options;
-        options.today = kToday;
-        options.documentLines = lines;
-        const suite::DemoBuilder builder(options);
-        if (engine == test::kPostgres) {
-            m_server = std::make_unique<test::TestDatabase>(engine);
-            if (!m_server->isAvailable())
-                qFatal("no PostgreSQL database: %s", qPrintable(m_server->error()));
-            m_connectionString = m_server->connectionString();
-            builder.buildServerAccountSet(m_connectionString);
+        if (existing.isEmpty())
+            build(engine, lines);
+        else
+            m_connectionString = existing;
+        if (engine == test::kPostgres)
             suite::DemoBuilder::registerServerAccountSet(systemDir(), m_connectionString,
                                                          suite::DemoBuilder::kDemoAcctID,
                                                          suite::DemoBuilder::demoAcctName());
-        } else {
-            const QString path = m_dir.path() + QStringLiteral("/demo.db");
-            builder.buildAccountSet(path);
-            suite::DemoBuilder::registerAccountSet(systemDir(), path);
-            m_connectionString = QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=demo").arg(path);
-        }
+        else
+            suite::DemoBuilder::registerAccountSet(systemDir(),
+                                                   platform::parseConnectionString(m_connectionString).dataSource);
         platform::ComPtr store =
             platform::ComponentRegistry::instance().create(QStringLiteral("QAVPropsMgr.ShareProps"));
         QVariantList args{qint32(QCoreApplication::applicationPid()), QStringLiteral("PropsString"),
@@ -136,6 +135,25 @@ public:
     QString systemDir() const { return m_dir.path() + QStringLiteral("/system"); }
 
 private:
+    void build(const QString &engine, qint64 lines)
+    {
+        suite::DemoOptions options;
+        options.today = kToday;
+        options.documentLines = lines;
+        const suite::DemoBuilder builder(options);
+        if (engine == test::kPostgres) {
+            m_server = std::make_unique<test::TestDatabase>(engine);
+            if (!m_server->isAvailable())
+                qFatal("no PostgreSQL database: %s", qPrintable(m_server->error()));
+            m_connectionString = m_server->connectionString();
+            builder.buildServerAccountSet(m_connectionString);
+        } else {
+            const QString path = m_dir.path() + QStringLiteral("/demo.db");
+            builder.buildAccountSet(path);
+            m_connectionString = QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=demo").arg(path);
+        }
+    }
+
     QTemporaryDir m_dir;
     std::unique_ptr<test::TestDatabase> m_server;
     QString m_connectionString;
@@ -194,13 +212,23 @@ struct Row
     double direct;
 };
 
-void benchSet(const QString &engine, qint64 lines, bool inventory, int repeat, QList<Row> &rows)
+// One account set to time: built when `existing` is empty.
+struct Target
 {
+    QString engine;
+    qint64 lines;
+    QString existing;
+};
+
+void benchSet(const Target &target, bool inventory, int repeat, QList<Row> &rows)
+{
+    const QString &engine = target.engine;
+    const qint64 lines = target.lines;
     QElapsedTimer built;
     built.start();
-    AccountSet set(engine, lines);
-    std::fprintf(stderr, "%s, %lld lines: built in %.1f s\n", qPrintable(engine), static_cast<long long>(lines),
-                 built.nsecsElapsed() / 1e9);
+    AccountSet set(engine, lines, target.existing);
+    std::fprintf(stderr, "%s, %lld lines: %s in %.1f s\n", qPrintable(engine), static_cast<long long>(lines),
+                 target.existing.isEmpty() ? "built" : "opened", built.nsecsElapsed() / 1e9);
     platform::RecordingPresenter boxes;
     platform::PresenterScope scope(&boxes);
     Page page;
@@ -272,30 +300,50 @@ int main(int argc, char **argv)
         platform::ComponentRegistry::instance().setComponentDirectory(QStringLiteral(QV_COMPONENT_BUILD_DIR));
 
     QList<qint64> lines;
+    QList<Target> existing;
     int repeat = 5;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--lines") && i + 1 < args.size())
+        if (args.at(i) == QLatin1String("--lines") && i + 1 < args.size()) {
             lines << args.at(++i).toLongLong();
-        else if (args.at(i) == QLatin1String("--repeat") && i + 1 < args.size())
+        } else if (args.at(i) == QLatin1String("--repeat") && i + 1 < args.size()) {
             repeat = qMax(1, args.at(++i).toInt());
-        else
-            qFatal("usage: bench_analyses [--lines N]... [--repeat N]");
+        } else if (args.at(i) == QLatin1String("--use") && i + 1 < args.size()) {
+            const QString connection = args.at(++i);
+            const bool server = platform::parseConnectionString(connection).provider
+                                == platform::ConnectionOptions::Provider::PostgreSQL;
+            existing.append({server ? test::kPostgres : test::kSqlite, lines.isEmpty() ? 0 : lines.last(), connection});
+        } else {
+            qFatal("usage: bench_analyses [--lines N [--use CONNECTION-STRING]]... [--repeat N]");
+        }
     }
     if (lines.isEmpty())
         lines = {100'000, 1'000'000};
+    for (Target &target : existing) {
+        if (target.lines == 0)
+            target.lines = lines.first();
+    }
     setAnalysisClock([] { return kToday; });
 
-    QList<Row> rows;
-    QStringList engines{test::kSqlite};
-    if (!test::serverConnectionString().isEmpty())
-        engines << test::kPostgres;
-    else
-        std::fprintf(stderr, "QV_TEST_PG is not set: SQLite only\n");
-    try {
+    QList<Target> targets = existing;
+    if (targets.isEmpty()) {
+        QStringList engines{test::kSqlite};
+        if (!test::serverConnectionString().isEmpty())
+            engines << test::kPostgres;
+        else
+            std::fprintf(stderr, "QV_TEST_PG is not set: SQLite only\n");
         for (const QString &engine : engines) {
-            for (int i = 0; i < lines.size(); ++i)
-                benchSet(engine, lines.at(i), i == 0, repeat, rows);
+            for (qint64 n : std::as_const(lines))
+                targets.append({engine, n, QString()});
+        }
+    }
+    QList<Row> rows;
+    try {
+        QStringList inventoryTimed;   // engines whose inventory analyses are timed already
+        for (const Target &target : std::as_const(targets)) {
+            const bool inventory = !inventoryTimed.contains(target.engine);
+            inventoryTimed.append(target.engine);
+            benchSet(target, inventory, repeat, rows);
         }
     } catch (const std::exception &e) {
         qFatal("bench failed: %s", e.what());
