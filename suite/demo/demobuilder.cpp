@@ -477,7 +477,9 @@ AccountSetSummary DemoBuilder::writeAccountSet(BuildDatabase &target) const
     for (const QString &sql : accountSetIndexes())
         target.exec(statement(sql));
     target.commit();
-    target.exec(QStringLiteral("ANALYZE"));
+    // On the server VACUUM as well: it marks the freshly loaded pages all-visible, so the first
+    // reports neither write hint bits into every page nor give up index-only scans.
+    target.exec(target.isPostgres() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
     return summary;
 }
 

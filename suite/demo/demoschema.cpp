@@ -239,7 +239,9 @@ QStringList accountSetIndexes()
         QStringLiteral("CREATE INDEX ix_ICPurchase_Date ON ICPurchase (FDate)"),
         QStringLiteral("CREATE INDEX ix_ICPurchase_Supply ON ICPurchase (FSupplyID, FDate)"),
         QStringLiteral("CREATE INDEX ix_ICPurchaseEntry_Item ON ICPurchaseEntry (FItemID)"),
-        QStringLiteral("CREATE INDEX ix_RP_Contact_Partner ON t_RP_Contact (FRP, FCustomer, FDate)"),
+        // Covers the receivables and payables balances per partner: no table row is read for them.
+        QStringLiteral("CREATE INDEX ix_RP_Contact_Partner ON t_RP_Contact"
+                       " (FRP, FCustomer, FDate, FCurrencyID, FType, FAmountFor, FAmount)"),
         QStringLiteral("CREATE INDEX ix_RP_Contact_Date ON t_RP_Contact (FRP, FDate)"),
         QStringLiteral("CREATE INDEX ix_RP_ReceiveBill_Date ON t_RP_ReceiveBill (FDate)"),
         QStringLiteral("CREATE INDEX ix_RP_PayBill_Date ON t_RP_PayBill (FDate)"),
