@@ -6,10 +6,116 @@
 #include "suite/common/loginprops.h"
 
 #include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+
+#include <map>
+#include <vector>
 
 namespace qv::suite {
 
 using namespace qv::platform;
+
+namespace {
+
+constexpr int kIdleSessionMs = 10'000;   // how long a session given back stays open
+constexpr size_t kIdlePerAccountSet = 4;
+
+bool onMainThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// The server sessions given back on the main thread, by connection string, the latest last. Made
+// on first use and never destroyed: the application's end empties it while the database drivers
+// are still there.
+class IdleSessions
+{
+public:
+    static IdleSessions &instance()
+    {
+        static IdleSessions *sessions = [] {
+            auto *made = new IdleSessions;
+            qAddPostRoutine([] { IdleSessions::instance().closeAll(); });
+            return made;
+        }();
+        return *sessions;
+    }
+
+    // A session that still answers, its temp tables dropped; null when none is idle.
+    std::unique_ptr<Connection> take(const QString &connectionString)
+    {
+        const auto found = m_idle.find(connectionString);
+        if (found == m_idle.end())
+            return nullptr;
+        std::vector<std::unique_ptr<Connection>> &idle = found->second;
+        while (!idle.empty()) {
+            std::unique_ptr<Connection> connection = std::move(idle.back());
+            idle.pop_back();
+            try {
+                connection->execute(QStringLiteral("DISCARD TEMP"));
+                connection->setCursorLocation(Connection::UseClient);
+                return connection;
+            } catch (const ComError &) {
+                connection->close();   // gone with the server or the database: open a new one
+            }
+        }
+        return nullptr;
+    }
+
+    void giveBack(std::unique_ptr<Connection> connection)
+    {
+        auto &idle = m_idle[connection->connectionString()];
+        if (idle.size() >= kIdlePerAccountSet) {
+            connection->close();
+            return;
+        }
+        idle.push_back(std::move(connection));
+        if (!m_timer) {
+            m_timer = new QTimer;
+            m_timer->setSingleShot(true);
+            m_timer->setInterval(kIdleSessionMs);
+            QObject::connect(m_timer, &QTimer::timeout, [] { IdleSessions::instance().closeAll(); });
+        }
+        m_timer->start();
+    }
+
+    void closeAll()
+    {
+        for (auto &[key, idle] : m_idle) {
+            for (auto &connection : idle)
+                connection->close();
+        }
+        m_idle.clear();
+        if (m_timer)
+            m_timer->stop();   // kept: this may run from its own timeout
+    }
+
+private:
+    std::map<QString, std::vector<std::unique_ptr<Connection>>> m_idle;
+    QTimer *m_timer = nullptr;
+};
+
+} // namespace
+
+void AcctConnectionRelease::operator()(Connection *connection) const
+{
+    std::unique_ptr<Connection> owned(connection);
+    if (!owned)
+        return;
+    if (owned->isOpen() && !owned->inTransaction() && owned->dialect() == Dialect::PostgreSQL && onMainThread()) {
+        IdleSessions::instance().giveBack(std::move(owned));
+        return;
+    }
+    owned->close();
+}
+
+void closeIdleAcctSessions()
+{
+    if (onMainThread())
+        IdleSessions::instance().closeAll();
+}
 
 QString acctConnectionString(const QString &propsString, const QString &source)
 {
@@ -32,7 +138,11 @@ QString propsValue(const QString &propsString, const QString &key)
 AcctConnectionPtr openAcctSet(const QString &propsString, const QString &source)
 {
     const QString connectionString = acctConnectionString(propsString, source);
-    auto connection = std::make_unique<Connection>();
+    if (onMainThread()) {
+        if (std::unique_ptr<Connection> idle = IdleSessions::instance().take(connectionString))
+            return AcctConnectionPtr(idle.release());
+    }
+    AcctConnectionPtr connection(new Connection);
     connection->setCursorLocation(Connection::UseClient);
     try {
         connection->open(connectionString);

@@ -13,7 +13,13 @@
 
 namespace qv::suite {
 
-using AcctConnectionPtr = std::unique_ptr<platform::Connection>;
+// Gives a finished connection back: a server session goes to the idle sessions (see openAcctSet),
+// anything else is closed.
+struct AcctConnectionRelease
+{
+    void operator()(platform::Connection *connection) const;
+};
+using AcctConnectionPtr = std::unique_ptr<platform::Connection, AcctConnectionRelease>;
 
 // The connection string of a login property string: the text between the first "{" and the first
 // "}". ComError 5 (with the given source) when there is none or it is blank.
@@ -25,7 +31,15 @@ QString propsValue(const QString &propsString, const QString &key);
 
 // An open connection to the account set of the login property string. Errors of the database
 // keep their number and name the account set in their description.
+// On a PostgreSQL account set a session that an earlier call of this thread's component gave back
+// (open, out of any transaction) is taken again when it still answers, with its temp tables
+// dropped: a new server session costs a server process and cold catalogue caches, many times the
+// statements of a small report. Idle sessions close after a few seconds and when the application
+// ends; only the application's main thread keeps them. SQLite files are opened anew every time.
 AcctConnectionPtr openAcctSet(const QString &propsString, const QString &source);
+
+// Closes the idle sessions of this component at once (they close on their own after a while).
+void closeIdleAcctSessions();
 
 // The login property string of this process's session, from "QAVPropsMgr.ShareProps".
 // ComError when the store cannot be created or holds no session for this process.
