@@ -36,6 +36,7 @@
 #include "platform/ui/messagepresenter.h"
 #include "platform/ui/spreadgrid.h"
 #include "suite/demo/demobuilder.h"
+#include "tests/support/analysispanelhost.h"
 #include "tests/support/testdatabase.h"
 
 #include <QApplication>
@@ -55,32 +56,8 @@ namespace {
 const QDate kToday(2025, 6, 15);
 
 // The panel's lists and the board's grids, as the home page hands them to the analyses.
-struct Page
+struct Page : test::AnalysisPanelHost
 {
-    QWidget host;
-    QComboBox sj{&host};
-    QComboBox dj{&host};
-    QComboBox dx{&host};
-    AnalysisContext ctx;
-    Page()
-    {
-        for (int i = 0; i < 13; ++i)
-            sj.addItem(QString::number(i));
-        ctx.cboSJ = &sj;
-        ctx.cboDJ = &dj;
-        ctx.cboDX = &dx;
-        ctx.MSChart = new platform::BarChart(&host);
-        ctx.lblNoData = new QLabel(&host);
-        ctx.picNopic = &host;
-        ctx.fpSpread = new platform::SpreadGrid(&host);
-        ctx.fpSpread->setMaxCols(3);
-        ctx.fpSpread->setMaxRows(6);
-        for (auto &grid : ctx.fpGrid) {
-            grid = new platform::SpreadGrid(&host);
-            grid->setMaxCols(3);
-            grid->setMaxRows(9);
-        }
-    }
     // One analysis's lists: time range 本年, and the second and object lists' items and choice.
     void choose(int analysis, const QList<QPair<QString, int>> &second, int dimension, int dimensions)
     {

@@ -12,6 +12,7 @@
 #include "platform/ui/barchart.h"
 #include "platform/ui/messagepresenter.h"
 #include "platform/ui/spreadgrid.h"
+#include "tests/support/analysispanelhost.h"
 #include "../suite/standins/standinfixture.h"
 
 #include <QComboBox>
@@ -146,37 +147,14 @@ public:
 const QStringList kReportProgIds{"QAVPurchaseRpt.Rpt119", "QAVSaleRpt.Rpt138", "QAVStockRpt.Rpt171",
                                  "QAVCaculateRpt.Rpt2167", "QAVStockRpt.Rpt112"};
 
-// The panel and board controls the routines write into.
-struct Panel
+// The panel and board controls the routines write into, with a currency and four dimensions.
+struct Panel : test::AnalysisPanelHost
 {
-    QWidget host;
-    QComboBox sj{&host};
-    QComboBox dj{&host};
-    QComboBox dx{&host};
-    AnalysisContext ctx;
     Panel()
     {
-        QStringList presets;
-        for (int i = 0; i < 13; ++i)
-            presets << QString::number(i);
-        sj.addItems(presets);
         dj.addItem(QStringLiteral("综合本位币"), 0);
         dj.addItem(QStringLiteral("美元"), 2);
         dx.addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
-        ctx.cboSJ = &sj;
-        ctx.cboDJ = &dj;
-        ctx.cboDX = &dx;
-        ctx.MSChart = new platform::BarChart(&host);
-        ctx.lblNoData = new QLabel(&host);
-        ctx.picNopic = &host;
-        ctx.fpSpread = new platform::SpreadGrid(&host);
-        ctx.fpSpread->setMaxCols(3);
-        ctx.fpSpread->setMaxRows(6);
-        for (int i = 0; i < 3; ++i) {
-            ctx.fpGrid[size_t(i)] = new platform::SpreadGrid(&host);
-            ctx.fpGrid[size_t(i)]->setMaxCols(3);
-            ctx.fpGrid[size_t(i)]->setMaxRows(9);
-        }
     }
 };
 
