@@ -205,6 +205,27 @@ QString postgresName(const QString &name)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+// PostgreSQL's own brackets, which no T-SQL name can be: an array type's "[]" anywhere, and a
+// subscript or slice of digits glued to what it indexes ("a[1]", "f(x)[2:3]", "'{1}'::int[][1]").
+bool isArrayBrackets(QStringView text, const std::vector<Token> &tokens, qsizetype i)
+{
+    const Token &t = tokens[i];
+    if (text[t.start] != QLatin1Char('[') || t.length < 2 || text[t.start + t.length - 1] != QLatin1Char(']'))
+        return false;
+    const QStringView inside = text.mid(t.start + 1, t.length - 2);
+    if (inside.trimmed().isEmpty())
+        return true;
+    for (QChar c : inside) {
+        if (!c.isDigit() && c != QLatin1Char(':') && !c.isSpace())
+            return false;
+    }
+    if (i == 0)
+        return false;
+    const Token &before = tokens[i - 1];
+    return before.kind == TokenKind::Word || before.kind == TokenKind::QuotedName
+        || (before.kind == TokenKind::Punct && text[before.start] == QLatin1Char(')'));
+}
+
 // PostgreSQL sorts Null above every value, T-SQL (and SQLite) below: each ORDER BY key without a
 // NULLS clause of its own gets the T-SQL place, NULLS FIRST ascending and NULLS LAST descending.
 void placeNullsLikeTsql(QStringView text, const std::vector<Token> &tokens, const std::vector<qsizetype> &sig,
@@ -383,7 +404,8 @@ TranslatedStatement translateStatement(const QString &statement, Dialect dialect
             out += *replace[i];
         else if (t.kind == TokenKind::TempName || (t.kind == TokenKind::QuotedName && isTempNameToken(text, t)))
             out += quotedTempName(text, t);
-        else if (dialect == Dialect::PostgreSQL && t.kind == TokenKind::QuotedName && text[t.start] != QLatin1Char('"'))
+        else if (dialect == Dialect::PostgreSQL && t.kind == TokenKind::QuotedName && text[t.start] != QLatin1Char('"')
+                 && !isArrayBrackets(text, tokens, i))
             out += postgresName(nameText(text, t));
         else
             out += text.mid(t.start, t.length);

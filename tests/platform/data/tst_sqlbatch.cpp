@@ -82,6 +82,10 @@ private slots:
         QTest::newRow("blank and quote") << "select [a b], `c\"d` from t" << "select \"a b\", \"c\"\"d\" from t";
         QTest::newRow("bracketed temp") << "select * from [#DATA]" << "select * from \"#DATA\"";
         QTest::newRow("double quotes kept") << "select \"FName\" from t" << "select \"FName\" from t";
+        QTest::newRow("array type and subscripts kept")
+            << "select '{1,2}'::int[], a[1], f(x)[2:3], [b][1] from t"
+            << "select '{1,2}'::int[], a[1], f(x)[2:3], b[1] from t";
+        QTest::newRow("digit name apart is a name") << "select [1], x [2] from t" << "select \"1\", x \"2\" from t";
         // Null sorts below every value, as in T-SQL.
         QTest::newRow("order keys") << "select a from t order by a desc, b, c asc limit 3"
                                     << "select a from t order by a desc NULLS LAST, b NULLS FIRST, c asc NULLS FIRST limit 3";
