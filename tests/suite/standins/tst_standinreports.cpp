@@ -1,6 +1,6 @@
 // The suite's report stand-ins: receivables and payables, order execution, stock movements, gross
-// profit, overstock and shortage, on fresh copies of a small demo account set with a few documents
-// of the test's own on days the demo leaves empty.
+// profit, overstock and shortage, on fresh copies of a small demo account set (a SQLite file and a
+// database on the test server) with a few documents of the test's own on days the demo leaves empty.
 #include "platform/com/comerror.h"
 #include "platform/com/dictionary.h"
 #include "platform/data/recordset.h"
@@ -168,6 +168,13 @@ class tst_StandinReports : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Every test runs on a SQLite file and on the test PostgreSQL server.
+    void initTestCase_data() { test::addEngineRows(); }
+    void init()
+    {
+        if (const QString why = test::beginEngineRow(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+    }
     void arApBalancesFromMovements_data();
     void arApBalancesFromMovements();
     void arApSourceRunsAgain();
