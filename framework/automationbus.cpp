@@ -104,3 +104,5 @@ bool exportAutomationObjects()
 }
 
 } // namespace qv::framework
+
+#include "moc_automationbus.cpp"

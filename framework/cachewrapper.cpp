@@ -174,3 +174,5 @@ void CacheWrapper::RemoveAll()
 }
 
 } // namespace qv::framework
+
+#include "moc_cachewrapper.cpp"

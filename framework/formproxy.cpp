@@ -44,3 +44,5 @@ void ThisForm::FireToolBarClick(QObject *tool)
 }
 
 } // namespace qv::framework
+
+#include "moc_formproxy.cpp"

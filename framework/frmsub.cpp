@@ -594,3 +594,5 @@ qint32 frmSub::KeyCodeToShotKey(qint16 KeyCode, qint16 Shift)
 }
 
 } // namespace qv::framework
+
+#include "moc_frmsub.cpp"

@@ -107,3 +107,5 @@ bool clsMain::LoginQavInternet(qint16 Index)
 }
 
 } // namespace qv::framework
+
+#include "moc_loginhelper.cpp"

@@ -211,3 +211,5 @@ void QVMainService::EnterQVApp(Dictionary *dictLoginInfo)
 }
 
 } // namespace qv::framework
+
+#include "moc_mainservice.cpp"

@@ -513,3 +513,5 @@ void MDIMain::onSubWindowActivated(QMdiSubWindow *window)
 }
 
 } // namespace qv::framework
+
+#include "moc_mdimain.cpp"

@@ -110,3 +110,5 @@ bool StatusBarControl::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace qv::framework
+
+#include "moc_statusbarcontrol.cpp"

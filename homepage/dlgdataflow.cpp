@@ -729,3 +729,5 @@ void registerHomePage()
 }
 
 } // namespace qv::homepage
+
+#include "moc_dlgdataflow.cpp"

@@ -34,3 +34,5 @@ void ElidedLabel::paintEvent(QPaintEvent *event)
 }
 
 } // namespace qv::homepage
+
+#include "moc_elidedlabel.cpp"

@@ -229,3 +229,5 @@ void frmRefresh::reject()
 }
 
 } // namespace qv::homepage
+
+#include "moc_frmrefresh.cpp"

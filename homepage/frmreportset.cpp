@@ -374,3 +374,5 @@ void frmReportSet::reject()
 }
 
 } // namespace qv::homepage
+
+#include "moc_frmreportset.cpp"

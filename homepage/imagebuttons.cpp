@@ -193,3 +193,5 @@ void TrackRefreshLink(QLabel *link, double x, double y)
 }
 
 } // namespace qv::homepage
+
+#include "moc_imagebuttons.cpp"

@@ -181,3 +181,5 @@ void RefreshTicker::Refresh()
 }
 
 } // namespace qv::homepage
+
+#include "moc_refreshinterval.cpp"

@@ -58,3 +58,5 @@ bool SingleInstance::ActivateWindowByTitle(const QString &title)
 }
 
 } // namespace qv::platform::bus
+
+#include "moc_singleinstance.cpp"

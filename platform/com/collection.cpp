@@ -45,3 +45,5 @@ void Collection::clear()
 }
 
 } // namespace qv::platform
+
+#include "moc_collection.cpp"

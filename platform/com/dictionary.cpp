@@ -111,3 +111,5 @@ DictionaryPtr Dictionary::fromVariantMap(const QVariantMap &map)
 }
 
 } // namespace qv::platform
+
+#include "moc_dictionary.cpp"

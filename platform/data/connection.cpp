@@ -429,3 +429,5 @@ QObject *Connection::Execute(const QString &commandText)
 }
 
 } // namespace qv::platform
+
+#include "moc_connection.cpp"

@@ -373,3 +373,5 @@ qsizetype Recordset::memoryUsed() const
 }
 
 } // namespace qv::platform
+
+#include "moc_recordset.cpp"

@@ -175,3 +175,5 @@ QObject *Band::toolsObject() const
 }
 
 } // namespace qv::platform
+
+#include "moc_band.cpp"

@@ -316,3 +316,5 @@ bool BarChart::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace qv::platform
+
+#include "moc_barchart.cpp"

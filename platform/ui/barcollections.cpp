@@ -118,3 +118,5 @@ void BandList::Remove(const QVariant &indexOrName)
 }
 
 } // namespace qv::platform
+
+#include "moc_barcollections.cpp"

@@ -634,3 +634,5 @@ QToolBar *CommandBar::toolBarOfBand(const QString &bandName) const
 }
 
 } // namespace qv::platform
+
+#include "moc_commandbar.cpp"

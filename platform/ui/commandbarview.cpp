@@ -499,3 +499,5 @@ QToolBar *CommandBarView::toolBarOfBand(const QString &bandName) const
 }
 
 } // namespace qv::platform::Internal
+
+#include "moc_commandbarview.cpp"

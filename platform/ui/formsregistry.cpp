@@ -63,3 +63,5 @@ int FormsRegistry::indexOf(const QWidget *form) const
 }
 
 } // namespace qv::platform
+
+#include "moc_formsregistry.cpp"

@@ -890,3 +890,5 @@ int SpreadGrid::activeCol() const
 }
 
 } // namespace qv::platform
+
+#include "moc_spreadgrid.cpp"

@@ -297,3 +297,5 @@ QIcon Tool::maskedPicture(const QIcon &picture, const QColor &maskColor)
 }
 
 } // namespace qv::platform
+
+#include "moc_tool.cpp"

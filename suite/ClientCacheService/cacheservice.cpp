@@ -80,3 +80,5 @@ int CacheService::ItemCount() const
 }
 
 } // namespace qv::suite
+
+#include "moc_cacheservice.cpp"

@@ -64,3 +64,5 @@ void ResLoader::Unload()
 }
 
 } // namespace qv::suite
+
+#include "moc_resloader.cpp"

@@ -58,3 +58,5 @@ void About::Show(QObject *app)
 }
 
 } // namespace qv::suite
+
+#include "moc_about.cpp"

@@ -12,3 +12,5 @@ platform::Recordset *Rpt2167::query(platform::Connection &connection, const Repo
 }
 
 } // namespace qv::suite
+
+#include "moc_rpt2167.cpp"

@@ -34,3 +34,5 @@ void AppConnection::Execute3(const QString &sql)
 }
 
 } // namespace qv::suite
+
+#include "moc_appconnection.cpp"

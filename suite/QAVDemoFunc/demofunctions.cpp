@@ -130,3 +130,5 @@ public:
 } // namespace qv::suite
 
 #include "demofunctions.moc"
+
+#include "moc_demofunctions.cpp"

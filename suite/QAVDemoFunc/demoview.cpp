@@ -246,3 +246,5 @@ void DemoView::onToolBarClick(QObject *tool, bool *bUse)
 }
 
 } // namespace qv::suite
+
+#include "moc_demoview.cpp"

@@ -78,3 +78,5 @@ QStringList FrmResLoader::LoadFrmResStrings(QObject *form, const QString &langua
 }
 
 } // namespace qv::suite
+
+#include "moc_frmresloader.cpp"

@@ -18,3 +18,5 @@ QString LangInfo::currentLanguage() const
 }
 
 } // namespace qv::suite
+
+#include "moc_langinfo.cpp"

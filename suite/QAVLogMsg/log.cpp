@@ -89,3 +89,5 @@ void Log::LogEnd(int handle, int status)
 }
 
 } // namespace qv::suite
+
+#include "moc_log.cpp"

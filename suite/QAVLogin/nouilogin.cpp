@@ -32,3 +32,5 @@ int NoUILogin::Login(const QString &, const QString &, const QVariant &acctID, c
 }
 
 } // namespace qv::suite
+
+#include "moc_nouilogin.cpp"

@@ -22,3 +22,5 @@ QObject *ClsReport::GetRsBySQL(const QString &props, const QString &sql)
 }
 
 } // namespace qv::suite
+
+#include "moc_clsreport.cpp"

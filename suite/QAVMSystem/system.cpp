@@ -19,3 +19,5 @@ bool System::ArApInitialized(const QString &props)
 }
 
 } // namespace qv::suite
+
+#include "moc_system.cpp"

@@ -286,3 +286,5 @@ void FavouritesDialog::accept()
 }
 
 } // namespace qv::suite
+
+#include "moc_favouritesdialog.cpp"

@@ -46,3 +46,5 @@ QObject *MenuStore::ShowSetting(QVariant &dict)
 }
 
 } // namespace qv::suite
+
+#include "moc_menustore.cpp"

@@ -137,3 +137,5 @@ bool Mutex::KillTaskByUserID(const QString &props, const QString &machineName)
 }
 
 } // namespace qv::suite
+
+#include "moc_mutex.cpp"

@@ -120,3 +120,5 @@ QDBusVariant SharePropsBusAdaptor::GetProperty(int processId, const QString &nam
 }
 
 } // namespace qv::suite
+
+#include "moc_shareprops.cpp"

@@ -13,3 +13,5 @@ platform::Recordset *Rpt119::query(platform::Connection &connection, const Repor
 }
 
 } // namespace qv::suite
+
+#include "moc_rpt119.cpp"

@@ -140,3 +140,5 @@ QObject *ArApData::GetRpt132Data(const QString &propsString, QVariant &filter)
 }
 
 } // namespace qv::suite
+
+#include "moc_arapdata.cpp"

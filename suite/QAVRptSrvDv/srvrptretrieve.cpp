@@ -30,3 +30,5 @@ QObject *SrvRptRetrieve::GetRptRS_Zolt(const QString &props)
 }
 
 } // namespace qv::suite
+
+#include "moc_srvrptretrieve.cpp"

@@ -12,3 +12,5 @@ platform::Recordset *Rpt138::query(platform::Connection &connection, const Repor
 }
 
 } // namespace qv::suite
+
+#include "moc_rpt138.cpp"

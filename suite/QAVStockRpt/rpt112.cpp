@@ -12,3 +12,5 @@ platform::Recordset *Rpt112::query(platform::Connection &connection, const Repor
 }
 
 } // namespace qv::suite
+
+#include "moc_rpt112.cpp"

@@ -12,3 +12,5 @@ platform::Recordset *Rpt171::query(platform::Connection &connection, const Repor
 }
 
 } // namespace qv::suite
+
+#include "moc_rpt171.cpp"

@@ -16,3 +16,5 @@ QString ClsAct::GetAccountName(const QString &acctID)
 }
 
 } // namespace qv::suite
+
+#include "moc_clsact.cpp"

@@ -38,3 +38,5 @@ void TimerSrv::StopTimer(qint32 &timerID)
 }
 
 } // namespace qv::suite
+
+#include "moc_timersrv.cpp"

@@ -71,3 +71,5 @@ bool GLData::Refresh(bool &reload)
 }
 
 } // namespace qv::suite
+
+#include "moc_gldata.cpp"

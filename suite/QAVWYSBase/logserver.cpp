@@ -41,3 +41,5 @@ void LogServer::WriteLog(const QString &props, const QString &code, qint32 kind,
 }
 
 } // namespace qv::suite
+
+#include "moc_logserver.cpp"

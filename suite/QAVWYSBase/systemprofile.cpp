@@ -18,3 +18,5 @@ QString SystemProfile::GetProfile(const QString &props, const QString &section, 
 }
 
 } // namespace qv::suite
+
+#include "moc_systemprofile.cpp"

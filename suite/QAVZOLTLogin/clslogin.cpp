@@ -94,3 +94,5 @@ int ClsLogin::Login(const QString &, const QString &caller, bool &showDialog)
 }
 
 } // namespace qv::suite
+
+#include "moc_clslogin.cpp"

@@ -98,3 +98,5 @@ void LoginDialog::tryLogin()
 }
 
 } // namespace qv::suite
+
+#include "moc_logindialog.cpp"

@@ -97,3 +97,5 @@ bool ReportImport::Import(const QString &props, const QString &appDir)
 }
 
 } // namespace qv::suite
+
+#include "moc_reportimport.cpp"

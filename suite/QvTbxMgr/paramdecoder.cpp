@@ -10,3 +10,5 @@ QString ParamDecoder::GetPlainParamList(const QString &block, qint32 encoding)
 }
 
 } // namespace qv::suite
+
+#include "moc_paramdecoder.cpp"

@@ -74,3 +74,5 @@ void VoucherEdit::keyPressEvent(QKeyEvent *event)
 }
 
 } // namespace qv::suite
+
+#include "moc_voucheredit.cpp"

@@ -28,3 +28,5 @@ bool ReportComponent::GetReportData()
 }
 
 } // namespace qv::suite
+
+#include "moc_reportcomponent.cpp"

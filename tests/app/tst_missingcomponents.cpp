@@ -380,7 +380,7 @@ class TestMissingComponents : public QObject
     QSet<QString> progIdsInSources() const
     {
         static const QRegularExpression literal(QStringLiteral("\"([A-Za-z][A-Za-z0-9_]*\\.[A-Za-z][A-Za-z0-9_]*)\""));
-        static const QRegularExpression fileName(QStringLiteral("\\.(ini|chm|html?|exe|dat|bmp|png|json|so)$"),
+        static const QRegularExpression fileName(QStringLiteral("\\.(ini|chm|html?|exe|dat|bmp|png|json|so|cpp)$"),
                                                  QRegularExpression::CaseInsensitiveOption);
         QSet<QString> found;
         for (const char *folder : {"framework", "homepage", "analysis", "app"}) {

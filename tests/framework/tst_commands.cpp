@@ -304,3 +304,4 @@ private slots:
 
 QTEST_MAIN(TestCommands)
 #include "tst_commands.moc"
+#include "moc_consolefixture.cpp"

@@ -655,3 +655,4 @@ int main(int argc, char *argv[])
 }
 
 #include "tst_hostedwindows.moc"
+#include "moc_consolefixture.cpp"

@@ -209,3 +209,4 @@ private slots:
 
 QTEST_MAIN(TestMDIMain)
 #include "tst_mdimain.moc"
+#include "moc_consolefixture.cpp"

@@ -280,3 +280,4 @@ private slots:
 
 QTEST_MAIN(TestStartup)
 #include "tst_startup.moc"
+#include "moc_consolefixture.cpp"

@@ -1,6 +1,8 @@
 // A console with the real home page over small SQLite files: an account set with the suite's report
 // definitions, a local data file with element rows, and fakes for the report-list component, the
 // functions the page launches and the report import.
+// Each file that includes it ends with #include "moc_homepagefixture.cpp", so its meta-object code compiles
+// there rather than in a file of its own that parses it again.
 #pragma once
 
 #include "../framework/consolefixture.h"

@@ -438,3 +438,5 @@ void tst_AnalysisPanel::refreshDialogAppliesToPage()
 
 QTEST_MAIN(tst_AnalysisPanel)
 #include "tst_analysispanel.moc"
+#include "../framework/moc_consolefixture.cpp"
+#include "moc_homepagefixture.cpp"

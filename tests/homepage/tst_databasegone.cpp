@@ -282,3 +282,5 @@ void tst_DatabaseGone::noRefreshStartsWhileItsBoxIsUp()
 
 QTEST_MAIN(tst_DatabaseGone)
 #include "tst_databasegone.moc"
+#include "../framework/moc_consolefixture.cpp"
+#include "moc_homepagefixture.cpp"

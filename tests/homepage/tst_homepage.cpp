@@ -550,3 +550,5 @@ void tst_HomePage::refreshDuringModalDialogWaits()
 
 QTEST_MAIN(tst_HomePage)
 #include "tst_homepage.moc"
+#include "../framework/moc_consolefixture.cpp"
+#include "moc_homepagefixture.cpp"

@@ -309,3 +309,5 @@ void tst_HomePageLayout::industryBanner()
 
 QTEST_MAIN(tst_HomePageLayout)
 #include "tst_homepagelayout.moc"
+#include "../framework/moc_consolefixture.cpp"
+#include "moc_homepagefixture.cpp"
