@@ -25,6 +25,7 @@ namespace {
 constexpr int kNoTransaction = -2147168242;   // 0x8004D00E: no transaction is active
 constexpr int kOutOfMemory = 7;
 const QString kMemoryDatabase = QStringLiteral(":memory:");
+std::atomic<int> sqliteBusyTimeoutMs{5000};
 
 // An empty text is bound as an empty text and only a Null value as Null, on every engine: Qt's
 // drivers take a default-constructed QString or QByteArray for Null, the SQLite reader does not.
@@ -192,8 +193,8 @@ void Connection::openSqlite(const QString &name)
             failure = ComError(dataerr::ProviderNotFound, errorSource(),
                                QStringLiteral("SQLite 数据库驱动不可用"));
         } else {
-            db.setConnectOptions(inMemory ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000")
-                                          : QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+            const QString busy = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(sqliteBusyTimeoutMs.load());
+            db.setConnectOptions(inMemory ? busy : QStringLiteral("QSQLITE_OPEN_URI;") + busy);
             db.setDatabaseName(databaseName);
             if (!db.open()) {
                 failure = databaseError(errorSource(), db.lastError()).withAddedDescription(path);
@@ -263,6 +264,16 @@ void Connection::close()
     m_sessionLost = false;
     m_filePath.clear();
     m_file.reset();
+}
+
+void Connection::setSqliteBusyTimeout(int milliseconds)
+{
+    sqliteBusyTimeoutMs = qMax(0, milliseconds);
+}
+
+int Connection::sqliteBusyTimeout()
+{
+    return sqliteBusyTimeoutMs;
 }
 
 int Connection::beginTrans()

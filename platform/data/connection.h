@@ -57,6 +57,11 @@ public:
     // Closes; a pending transaction is rolled back. Nothing happens when it is closed already.
     void close();
 
+    // How long a call on a SQLite file waits for another connection's lock before it fails with
+    // "database is locked": 5 s. Applies to connections opened afterwards.
+    static void setSqliteBusyTimeout(int milliseconds);
+    static int sqliteBusyTimeout();
+
     int beginTrans();          // nesting level (always 1: transactions do not nest)
     void commitTrans();
     void rollbackTrans();

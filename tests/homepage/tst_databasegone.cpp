@@ -59,6 +59,9 @@ class GonePageFixture : public HomePageFixture
 public:
     explicit GonePageFixture(bool onServer)
     {
+        // Calls on a locked file give up after a fifth of a second instead of five: the same boxes,
+        // sooner.
+        platform::Connection::setSqliteBusyTimeout(200);
         QString connectString;
         if (onServer) {
             server = std::make_unique<PrivateServer>();
@@ -88,7 +91,11 @@ public:
         openLocal();
         framework::GetMainService();
     }
-    ~GonePageFixture() { releaseLock(); }
+    ~GonePageFixture()
+    {
+        releaseLock();
+        platform::Connection::setSqliteBusyTimeout(m_busyTimeout);
+    }
 
     // Takes the account set away in the row's way.
     bool breakDatabase(const QString &how)
@@ -148,6 +155,7 @@ private:
         return true;
     }
     const QString kLocker = QStringLiteral("test.locker");
+    const int m_busyTimeout = platform::Connection::sqliteBusyTimeout();
 };
 
 // Boxes that keep the message loop running while they are up, as real ones do: timer ticks and
