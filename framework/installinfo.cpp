@@ -23,7 +23,7 @@ bool mAppTypeErrorShown = false;
 
 const QString kIndustry = QStringLiteral("industry");
 const QString kVersion = QStringLiteral("Version");
-const QString kSource = QStringLiteral("QvMain.InstallInfo");
+const QString kInstallInfoSource = QStringLiteral("QvMain.InstallInfo");
 
 void showLocatedError(const QString &location, const QString &description)
 {
@@ -44,7 +44,7 @@ qint16 toInteger16(double value)
 {
     const double rounded = std::nearbyint(value);
     if (rounded < -32768 || rounded > 32767)
-        raiseError(err::Overflow, kSource, QStringLiteral("溢出"));
+        raiseError(err::Overflow, kInstallInfoSource, QStringLiteral("溢出"));
     return qint16(rounded);
 }
 
@@ -53,7 +53,7 @@ qint32 toInteger32(double value)
 {
     const double rounded = std::nearbyint(value);
     if (rounded < -2147483648.0 || rounded > 2147483647.0)
-        raiseError(err::Overflow, kSource, QStringLiteral("溢出"));
+        raiseError(err::Overflow, kInstallInfoSource, QStringLiteral("溢出"));
     return qint32(rounded);
 }
 
@@ -63,7 +63,7 @@ qint32 toLong(const QString &text)
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     if (!ok)
-        raiseError(err::TypeMismatch, kSource, QStringLiteral("类型不匹配"));
+        raiseError(err::TypeMismatch, kInstallInfoSource, QStringLiteral("类型不匹配"));
     return toInteger32(value);
 }
 
@@ -77,7 +77,7 @@ bool toBoolean(const QString &text)
     bool ok = false;
     const double value = t.toDouble(&ok);
     if (!ok)
-        raiseError(err::TypeMismatch, kSource, QStringLiteral("类型不匹配"));
+        raiseError(err::TypeMismatch, kInstallInfoSource, QStringLiteral("类型不匹配"));
     return value != 0.0;
 }
 

@@ -19,7 +19,7 @@ qint32 gAcctID = 0;
 namespace {
 
 const QString kShareProps = QStringLiteral("QAVPropsMgr.ShareProps");
-const QString kSource = QStringLiteral("QvMain.Session");
+const QString kSessionSource = QStringLiteral("QvMain.Session");
 
 ComPtr gLoginHelper;
 ComPtr gMainService;
@@ -58,7 +58,7 @@ std::pair<qsizetype, qsizetype> subIdValueSpan(const QString &props)
     const qsizetype p = props.indexOf(QStringLiteral("SubID="));
     const qsizetype end = p < 0 ? -1 : props.indexOf(QLatin1Char(';'), p + 5);
     if (p < 0 || end < 0)
-        raiseError(err::InvalidCall, kSource,
+        raiseError(err::InvalidCall, kSessionSource,
                    QStringLiteral("登录属性串中找不到完整的 SubID 项"));
     return {p + 6, end};
 }

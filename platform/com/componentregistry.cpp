@@ -17,9 +17,9 @@ namespace qv::platform {
 
 namespace {
 const QString kCannotCreate = QStringLiteral("ActiveX 部件不能创建对象");
-const QString kSource = QStringLiteral("QvMain.ComponentRegistry");
+const QString kRegistrySource = QStringLiteral("QvMain.ComponentRegistry");
 
-[[noreturn]] void raiseCannotCreate() { raiseError(err::CannotCreate, kSource, kCannotCreate); }
+[[noreturn]] void raiseCannotCreate() { raiseError(err::CannotCreate, kRegistrySource, kCannotCreate); }
 }
 
 struct ComponentRegistry::Plugin

@@ -14,22 +14,22 @@ namespace qv::platform::dispatch {
 
 namespace {
 
-const QString kSource = QStringLiteral("QvMain.Dispatch");
+const QString kDispatchSource = QStringLiteral("QvMain.Dispatch");
 
 [[noreturn]] void raiseNoMember(const QString &member)
 {
-    raiseError(err::NoSuchMember, kSource, QStringLiteral("对象不支持该属性或方法 (%1)").arg(member));
+    raiseError(err::NoSuchMember, kDispatchSource, QStringLiteral("对象不支持该属性或方法 (%1)").arg(member));
 }
 
 [[noreturn]] void raiseTypeMismatch(const QString &what)
 {
-    raiseError(err::TypeMismatch, kSource, QStringLiteral("类型不匹配 (%1)").arg(what));
+    raiseError(err::TypeMismatch, kDispatchSource, QStringLiteral("类型不匹配 (%1)").arg(what));
 }
 
 void checkObject(QObject *object, const QString &member)
 {
     if (!object)
-        raiseError(91, kSource, QStringLiteral("对象变量未设置 (%1)").arg(member));
+        raiseError(91, kDispatchSource, QStringLiteral("对象变量未设置 (%1)").arg(member));
 }
 
 QMetaType parameterType(const QMetaMethod &method, int i)
@@ -181,7 +181,7 @@ QVariant convertArgument(const QVariant &value, QMetaType target)
     if (integerRange(target, low, high) && isNumber(converted.metaType())) {
         const double number = std::round(converted.toDouble());
         if (!(number >= low && number <= high))
-            raiseError(err::Overflow, kSource, QStringLiteral("溢出 (%1 -> %2)")
+            raiseError(err::Overflow, kDispatchSource, QStringLiteral("溢出 (%1 -> %2)")
                                                    .arg(converted.toString(), QString::fromLatin1(target.name())));
     }
     if (!converted.convert(target))
@@ -201,15 +201,15 @@ QVariant callByRef(QObject *object, const QString &member, QVariantList &args)
         if (!anyOfName && args.isEmpty() && findProperty(meta, member) >= 0)
             return get(object, member);
         if (longerOfName)
-            raiseError(err::ArgNotOptional, kSource, QStringLiteral("参数不可选 (%1)").arg(member));
+            raiseError(err::ArgNotOptional, kDispatchSource, QStringLiteral("参数不可选 (%1)").arg(member));
         if (anyOfName)
-            raiseError(err::WrongArgCount, kSource, QStringLiteral("参数个数错误 (%1)").arg(member));
+            raiseError(err::WrongArgCount, kDispatchSource, QStringLiteral("参数个数错误 (%1)").arg(member));
         raiseNoMember(member);
     }
     const QMetaMethod method = meta->method(index);
     const int n = method.parameterCount();
     if (n > 10)
-        raiseError(err::WrongArgCount, kSource, QStringLiteral("参数过多 (%1)").arg(member));
+        raiseError(err::WrongArgCount, kDispatchSource, QStringLiteral("参数过多 (%1)").arg(member));
 
     // A parameter declared as QVariant receives the variant itself; any other receives the
     // converted value's storage.
@@ -243,7 +243,7 @@ QVariant callByRef(QObject *object, const QString &member, QVariantList &args)
                                   generic[3], generic[4], generic[5], generic[6], generic[7], generic[8],
                                   generic[9]);
     if (!ok)
-        raiseError(err::InvalidCall, kSource, QStringLiteral("调用失败 (%1)").arg(member));
+        raiseError(err::InvalidCall, kDispatchSource, QStringLiteral("调用失败 (%1)").arg(member));
     if (returnType == variantType)
         result = variantResult;
     for (int i = 0; i < n && i < args.size(); ++i) {
@@ -286,7 +286,7 @@ void set(QObject *object, const QString &property, const QVariant &value)
         raiseNoMember(property);
     const QMetaProperty prop = meta->property(index);
     if (!prop.isWritable())
-        raiseError(383, kSource, QStringLiteral("属性是只读的 (%1)").arg(property));
+        raiseError(383, kDispatchSource, QStringLiteral("属性是只读的 (%1)").arg(property));
     const QVariant converted = convertArgument(value, prop.metaType());
     if (!prop.write(object, converted))
         raiseTypeMismatch(property);

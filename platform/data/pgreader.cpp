@@ -74,7 +74,7 @@ ColumnReading readingOf(Oid type)
     }
 }
 
-PGconn *handleOf(const QSqlDatabase &db)
+PGconn *pgHandleOf(const QSqlDatabase &db)
 {
     if (!db.isOpen() || !db.driver())
         return nullptr;
@@ -250,7 +250,7 @@ struct DrainGuard
 PostgresOutcome runPostgresStatement(const QSqlDatabase &db, const QString &statement)
 {
     PostgresOutcome outcome;
-    PGconn *conn = handleOf(db);
+    PGconn *conn = pgHandleOf(db);
     // A session the driver still reads from (or one that is gone) is left to QtSql.
     if (!conn || PQstatus(conn) != CONNECTION_OK || PQisBusy(conn))
         return outcome;

@@ -9,8 +9,8 @@
 
 namespace qv::platform::Internal {
 
-namespace {
-
+// What a FilterNode holds: named here rather than in the file's own namespace below, because
+// FilterNode is declared in the header.
 enum class Op { Eq, Ne, Lt, Gt, Le, Ge, Like, NotLike, IsNull, IsNotNull };
 
 struct Literal
@@ -22,6 +22,8 @@ struct Literal
     QString text;        // the text as written (numbers and dates too)
     qint64 date = 0;     // dateKey()
 };
+
+namespace {
 
 [[noreturn]] void raiseFilter(const QString &criteria, const QString &detail)
 {

@@ -107,7 +107,7 @@ const SqliteApi *apiFor(const QSqlDriver *driver)
 }
 
 // The Qt driver hands out its connection as "sqlite3*".
-sqlite3 *handleOf(const QSqlDatabase &db)
+sqlite3 *sqliteHandleOf(const QSqlDatabase &db)
 {
     if (!db.isOpen() || !db.driver())
         return nullptr;
@@ -206,14 +206,14 @@ int bindValue(const SqliteApi &api, sqlite3_stmt *stmt, int index, const QVarian
 
 bool canRunSqliteDirectly(const QSqlDatabase &db)
 {
-    return handleOf(db) != nullptr && apiFor(db.driver()) != nullptr;
+    return sqliteHandleOf(db) != nullptr && apiFor(db.driver()) != nullptr;
 }
 
 std::shared_ptr<RecordTable> runSqliteStatement(const QSqlDatabase &database, const QString &statement,
                                                 const QVariantList *parameters, const QString &errorSource,
                                                 const QString &shownStatement)
 {
-    sqlite3 *db = handleOf(database);
+    sqlite3 *db = sqliteHandleOf(database);
     const SqliteApi *sqlite = db ? apiFor(database.driver()) : nullptr;
     if (!sqlite)
         raiseError(dataerr::ObjectClosed, errorSource, QStringLiteral("连接已关闭，不允许此操作"));

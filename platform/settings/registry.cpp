@@ -17,7 +17,7 @@ namespace qv::platform {
 
 namespace {
 
-const QString kSource = QStringLiteral("QvMain.Registry");
+const QString kRegistrySource = QStringLiteral("QvMain.Registry");
 constexpr int kLockTimeoutMs = 5000;
 
 struct HiveName
@@ -33,12 +33,12 @@ const HiveName kHives[] = {
 
 [[noreturn]] void raiseBadPath(const QString &path)
 {
-    raiseError(err::InvalidCall, kSource, QStringLiteral("无效的注册表项路径：\"%1\"").arg(path));
+    raiseError(err::InvalidCall, kRegistrySource, QStringLiteral("无效的注册表项路径：\"%1\"").arg(path));
 }
 
 [[noreturn]] void raiseFileError(const QString &file, const QString &why)
 {
-    raiseError(err::PathAccess, kSource, QStringLiteral("路径/文件访问错误：注册表文件 %1 (%2)").arg(file, why));
+    raiseError(err::PathAccess, kRegistrySource, QStringLiteral("路径/文件访问错误：注册表文件 %1 (%2)").arg(file, why));
 }
 
 QString registryDir()
@@ -133,7 +133,7 @@ QString registryHiveFile(const QString &hive)
         if (sameName(hive, h.full) || sameName(hive, h.shortForm))
             return registryDir() + QLatin1Char('/') + h.full + QStringLiteral(".json");
     }
-    raiseError(err::InvalidCall, kSource, QStringLiteral("无效的注册表根键：\"%1\"").arg(hive));
+    raiseError(err::InvalidCall, kRegistrySource, QStringLiteral("无效的注册表根键：\"%1\"").arg(hive));
 }
 
 bool readValue(const QString &fullKeyPath, const QString &valueName, QString *text)

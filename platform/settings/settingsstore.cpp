@@ -12,14 +12,14 @@ namespace qv::platform {
 
 namespace {
 
-const QString kSource = QStringLiteral("QvMain.Settings");
+const QString kSettingsSource = QStringLiteral("QvMain.Settings");
 
 void checkName(const QString &name, const char *what)
 {
     const bool bad = name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
                      || name.contains(QChar(0)) || name == QLatin1String(".") || name == QLatin1String("..");
     if (bad)
-        raiseError(err::InvalidCall, kSource,
+        raiseError(err::InvalidCall, kSettingsSource,
                    QStringLiteral("无效的过程调用或参数 (%1: \"%2\")").arg(QLatin1String(what), name));
 }
 
@@ -40,7 +40,7 @@ QString existingSpelling(const QStringList &names, const QString &name)
 
 [[noreturn]] void raiseCannotSave(const QString &file, const QString &why)
 {
-    raiseError(err::PathAccess, kSource, QStringLiteral("路径/文件访问错误：设置无法保存到 %1 (%2)").arg(file, why));
+    raiseError(err::PathAccess, kSettingsSource, QStringLiteral("路径/文件访问错误：设置无法保存到 %1 (%2)").arg(file, why));
 }
 
 QString textOf(const QVariant &v)

@@ -7,7 +7,7 @@
 namespace qv::platform {
 
 namespace {
-const QString kSource = QStringLiteral("QvMain.CommandBar");
+const QString kBandSource = QStringLiteral("QvMain.CommandBar");
 }
 
 Band::Band(QObject *parent) : QObject(parent), m_toolList(new ToolList(this)) {}
@@ -49,7 +49,7 @@ void Band::setName(const QString &name)
     if (m_name == name)
         return;
     if (CommandBar *b = bar(); b && b->pool() != this && b->band(name) && b->band(name) != this)
-        raiseError(err::InvalidCall, kSource, QStringLiteral("工具栏名已经存在: %1").arg(name));
+        raiseError(err::InvalidCall, kBandSource, QStringLiteral("工具栏名已经存在: %1").arg(name));
     m_name = name;
     structureChanged();
 }
@@ -65,7 +65,7 @@ void Band::setCaption(const QString &caption)
 void Band::setType(int type)
 {
     if (type < Toolbar || type > Popup)
-        raiseError(380, kSource, QStringLiteral("无效的工具栏类型: %1").arg(type));
+        raiseError(380, kBandSource, QStringLiteral("无效的工具栏类型: %1").arg(type));
     if (m_type == type)
         return;
     m_type = type;
@@ -91,7 +91,7 @@ void Band::setVisible(bool visible)
 void Band::checkIndex(int index, int max) const
 {
     if (index < 0 || index > max)
-        raiseError(9, kSource, QStringLiteral("下标越界: 工具 %1 (工具栏 %2 共 %3 个工具)").arg(index).arg(m_name).arg(count()));
+        raiseError(9, kBandSource, QStringLiteral("下标越界: 工具 %1 (工具栏 %2 共 %3 个工具)").arg(index).arg(m_name).arg(count()));
 }
 
 Tool *Band::tool(int index) const
@@ -113,7 +113,7 @@ Tool *Band::addTool(const QString &name, int id)
 Tool *Band::insertTool(int index, Tool *tool)
 {
     if (!tool)
-        raiseError(91, kSource, QStringLiteral("对象变量未设置 (InsertTool)"));
+        raiseError(91, kBandSource, QStringLiteral("对象变量未设置 (InsertTool)"));
     checkIndex(index, count());
     Tool *own = tool->parent() ? tool->clone() : tool;
     own->setParent(this);

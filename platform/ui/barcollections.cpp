@@ -8,11 +8,11 @@ namespace qv::platform {
 
 namespace {
 
-const QString kSource = QStringLiteral("QvMain.CommandBar");
+const QString kBarCollectionsSource = QStringLiteral("QvMain.CommandBar");
 
 [[noreturn]] void raiseMissing(const QVariant &key)
 {
-    raiseError(9, kSource, QStringLiteral("下标越界: %1").arg(key.toString()));
+    raiseError(9, kBarCollectionsSource, QStringLiteral("下标越界: %1").arg(key.toString()));
 }
 
 } // namespace

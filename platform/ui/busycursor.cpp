@@ -1,5 +1,7 @@
 #include "platform/ui/busycursor.h"
 
+#include "platform/ui/screenmetrics.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 
@@ -7,11 +9,6 @@ namespace qv::platform {
 
 namespace {
 bool g_busyShown = false;
-
-bool haveGui()
-{
-    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
-}
 } // namespace
 
 void setBusyCursor(bool busy)

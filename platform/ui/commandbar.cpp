@@ -21,12 +21,11 @@ namespace qv::platform {
 
 namespace {
 
-const QString kSource = QStringLiteral("QvMain.CommandBar");
-constexpr qint32 kButtonFace = qint32(0x8000000F);
+const QString kCommandBarSource = QStringLiteral("QvMain.CommandBar");
 
 [[noreturn]] void raiseLayout(const QString &what)
 {
-    raiseError(err::InvalidCall, kSource, QStringLiteral("工具栏布局数据无效: %1").arg(what));
+    raiseError(err::InvalidCall, kCommandBarSource, QStringLiteral("工具栏布局数据无效: %1").arg(what));
 }
 
 // ---- reading ----
@@ -227,7 +226,7 @@ const bool kRegistered = [] {
 
 CommandBar::CommandBar(QObject *parent)
     : QObject(parent), m_pool(new Band(QString(), Band::Toolbar, QString(), this)), m_bandList(new BandList(this)),
-      m_backColor(kButtonFace)
+      m_backColor(kVbButtonFace)
 {
     Q_UNUSED(kRegistered);
 }
@@ -249,7 +248,7 @@ Internal::CommandBarView *CommandBar::view()
 Band *CommandBar::band(int index) const
 {
     if (index < 0 || index >= m_bands.size())
-        raiseError(9, kSource, QStringLiteral("下标越界: 工具栏 %1 (共 %2 个)").arg(index).arg(m_bands.size()));
+        raiseError(9, kCommandBarSource, QStringLiteral("下标越界: 工具栏 %1 (共 %2 个)").arg(index).arg(m_bands.size()));
     return m_bands.at(index);
 }
 
@@ -271,14 +270,14 @@ int CommandBar::indexOfBand(const QString &name) const
 void CommandBar::checkNewName(const QString &name) const
 {
     if (band(name))
-        raiseError(err::InvalidCall, kSource, QStringLiteral("工具栏名已经存在: %1").arg(name));
+        raiseError(err::InvalidCall, kCommandBarSource, QStringLiteral("工具栏名已经存在: %1").arg(name));
 }
 
 Band *CommandBar::addBand(const QString &name, int type, const QString &caption)
 {
     checkNewName(name);
     if (type < Band::Toolbar || type > Band::Popup)
-        raiseError(380, kSource, QStringLiteral("无效的工具栏类型: %1").arg(type));
+        raiseError(380, kCommandBarSource, QStringLiteral("无效的工具栏类型: %1").arg(type));
     auto *b = new Band(name, type, caption, this);
     m_bands.append(b);
     noteStructureChanged();
@@ -288,7 +287,7 @@ Band *CommandBar::addBand(const QString &name, int type, const QString &caption)
 Band *CommandBar::addBand(Band *band)
 {
     if (!band)
-        raiseError(91, kSource, QStringLiteral("对象变量未设置 (AddBand)"));
+        raiseError(91, kCommandBarSource, QStringLiteral("对象变量未设置 (AddBand)"));
     checkNewName(band->name());
     Band *own = band->parent() ? band->clone() : band;
     own->setParent(this);
@@ -338,7 +337,7 @@ QByteArray CommandBar::layoutData(const QString &bandName) const
 {
     const Band *b = band(bandName);
     if (!b)
-        raiseError(err::InvalidCall, kSource, QStringLiteral("没有这个工具栏: %1").arg(bandName));
+        raiseError(err::InvalidCall, kCommandBarSource, QStringLiteral("没有这个工具栏: %1").arg(bandName));
     return QJsonDocument(bandToJson(b)).toJson(QJsonDocument::Compact);
 }
 
@@ -358,9 +357,9 @@ void CommandBar::loadLayout(const QString &path)
 {
     QFile file(path);
     if (!file.exists())
-        raiseError(err::FileNotFound, kSource, QStringLiteral("文件未找到: %1").arg(path));
+        raiseError(err::FileNotFound, kCommandBarSource, QStringLiteral("文件未找到: %1").arg(path));
     if (!file.open(QIODevice::ReadOnly))
-        raiseError(err::PathAccess, kSource, QStringLiteral("无法读取文件: %1").arg(path));
+        raiseError(err::PathAccess, kCommandBarSource, QStringLiteral("无法读取文件: %1").arg(path));
     const QFileInfo info(path);
     loadLayoutData(file.readAll(), info.absolutePath());
 }
@@ -389,7 +388,7 @@ void CommandBar::loadLayoutData(const QByteArray &json, const QString &baseDirec
     std::vector<std::unique_ptr<Tool>> pool;
     for (int i = 0; i < poolArray.size(); ++i)
         pool.emplace_back(toolFromJson(poolArray.at(i), QStringLiteral("pool[%1]").arg(i), baseDirectory));
-    const qint64 back = readInt(o, "backColor", kButtonFace, QStringLiteral("布局"));
+    const qint64 back = readInt(o, "backColor", kVbButtonFace, QStringLiteral("布局"));
 
     removeAllBands();
     m_pool->removeAll();
@@ -453,7 +452,7 @@ void CommandBar::setFontName(const QString &name)
 void CommandBar::setFontSize(double size)
 {
     if (!(size > 0) || size > 1000)
-        raiseError(380, kSource, QStringLiteral("无效的字号: %1").arg(size));
+        raiseError(380, kCommandBarSource, QStringLiteral("无效的字号: %1").arg(size));
     QFont f = m_font;
     f.setPointSizeF(size);
     setFont(f);

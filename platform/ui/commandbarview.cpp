@@ -3,6 +3,7 @@
 #include "platform/com/comerror.h"
 #include "platform/ui/commandbar.h"
 #include "platform/ui/updatespause.h"
+#include "platform/ui/vbcolor.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -22,7 +23,6 @@ namespace {
 const char *const kBandProperty = "qvBand";
 const char *const kPathProperty = "qvBandPath";
 const char *const kToolProperty = "qvTool";
-constexpr qint32 kButtonFace = qint32(0x8000000F);
 
 Tool *toolOf(const QAction *action)
 {
@@ -428,7 +428,7 @@ void CommandBarView::applyLook(QWidget *widget) const
 {
     if (m_bar->hasFont())
         widget->setFont(m_bar->font());
-    if (qobject_cast<QToolBar *>(widget) && m_bar->backColor() != kButtonFace) {
+    if (qobject_cast<QToolBar *>(widget) && m_bar->backColor() != kVbButtonFace) {
         QPalette palette = widget->palette();
         palette.setColor(QPalette::Window, m_bar->backQColor());
         palette.setColor(QPalette::Button, m_bar->backQColor());

@@ -78,4 +78,9 @@ QSize ScreenMetrics::twipsToPixels(double widthTwips, double heightTwips) const
     return QSize(twipsToPixelsX(widthTwips), twipsToPixelsY(heightTwips));
 }
 
+bool haveGui()
+{
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
 } // namespace qv::platform

@@ -7,6 +7,10 @@
 
 namespace qv::platform {
 
+// Whether this process runs a GUI application, where cursors, pixmaps and screens exist (not a
+// QCoreApplication, as in the data tests).
+bool haveGui();
+
 class ScreenMetrics
 {
 public:

@@ -19,7 +19,7 @@ namespace qv::platform {
 
 namespace {
 
-const QString kSource = QStringLiteral("QvMain.SpreadGrid");
+const QString kSpreadGridSource = QStringLiteral("QvMain.SpreadGrid");
 
 constexpr int TypeRole = Qt::UserRole + 1;
 constexpr int DecPlacesRole = Qt::UserRole + 2;
@@ -32,12 +32,12 @@ constexpr int kMaxColsLimit = 32000;
 
 [[noreturn]] void raiseRange(const QString &what)
 {
-    raiseError(err::InvalidCall, kSource, QStringLiteral("超出表格范围: %1").arg(what));
+    raiseError(err::InvalidCall, kSpreadGridSource, QStringLiteral("超出表格范围: %1").arg(what));
 }
 
 [[noreturn]] void raiseBadValue(const QString &what)
 {
-    raiseError(380, kSource, QStringLiteral("无效的属性值: %1").arg(what));
+    raiseError(380, kSpreadGridSource, QStringLiteral("无效的属性值: %1").arg(what));
 }
 
 QString formatNumber(const QVariant &raw, int decimals, bool showSep)

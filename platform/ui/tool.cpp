@@ -3,6 +3,7 @@
 #include "platform/com/comerror.h"
 #include "platform/ui/band.h"
 #include "platform/ui/commandbar.h"
+#include "platform/ui/screenmetrics.h"
 
 #include <QBitmap>
 #include <QFile>
@@ -13,11 +14,6 @@
 namespace qv::platform {
 
 namespace {
-
-bool haveGui()
-{
-    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
-}
 
 QIcon iconFromSource(const QString &source)
 {

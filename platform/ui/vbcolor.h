@@ -11,6 +11,8 @@ namespace qv::platform {
 QColor colorFromVb(qint64 value);
 // The number of a colour (alpha dropped).
 qint32 vbFromColor(const QColor &color);
+// The system colour of a button's face, the command bar's background unless set.
+constexpr qint32 kVbButtonFace = qint32(0x8000000F);
 constexpr qint32 vbRgb(int r, int g, int b)
 {
     return qint32((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));

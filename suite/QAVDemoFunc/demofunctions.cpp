@@ -17,7 +17,7 @@ using Internal::DemoLaunch;
 
 namespace {
 
-const QString kSource = QStringLiteral("QAVDemoFunc");
+const QString kFunctionsSource = QStringLiteral("QAVDemoFunc");
 const QString kViewProgId = QStringLiteral("QAVDemoFunc.View");
 
 std::optional<DemoLaunch> &pendingLaunch()
@@ -84,9 +84,9 @@ int DemoFunction::initCount() const
 void DemoFunction::RunFunction(Dictionary *params, QObject *mainService)
 {
     if (!params)
-        raiseError(err::InvalidCall, kSource, QStringLiteral("没有启动参数"));
+        raiseError(err::InvalidCall, kFunctionsSource, QStringLiteral("没有启动参数"));
     if (!mainService)
-        raiseError(err::InvalidCall, kSource, QStringLiteral("没有控制台的服务对象"));
+        raiseError(err::InvalidCall, kFunctionsSource, QStringLiteral("没有控制台的服务对象"));
     DemoLaunch launch;
     launch.kind = m_kind;
     launch.funcId = textItem(params, "FUNCID");
@@ -95,7 +95,7 @@ void DemoFunction::RunFunction(Dictionary *params, QObject *mainService)
     launch.subSystem = textItem(params, "FSubSystemID");
 
     const QString systemName = launch.subSystem.isEmpty() ? m_subSystem : launch.subSystem;
-    const QString formId = kSource + QLatin1Char('.')
+    const QString formId = kFunctionsSource + QLatin1Char('.')
         + (launch.funcId.isEmpty() ? QString::fromLatin1(metaObject()->className()).section(QLatin1String("::"), -1)
                                    : launch.funcId);
     PendingLaunchScope pending(launch);
@@ -107,7 +107,7 @@ void DemoFunction::loadAPPfunc(QVariant &dict)
 {
     auto *params = qobject_cast<Dictionary *>(variantObject(dict));
     if (!params)
-        raiseError(err::TypeMismatch, kSource, QStringLiteral("启动参数必须是字典"));
+        raiseError(err::TypeMismatch, kFunctionsSource, QStringLiteral("启动参数必须是字典"));
     RunFunction(params, Internal::sessionMainService());
 }
 

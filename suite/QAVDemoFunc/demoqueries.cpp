@@ -15,11 +15,11 @@ using namespace qv::platform;
 
 namespace {
 
-const QString kSource = QStringLiteral("QAVDemoFunc.View");
+const QString kQueriesSource = QStringLiteral("QAVDemoFunc.View");
 
 [[noreturn]] void raiseBadParameter(const QString &what, const QString &param)
 {
-    raiseError(err::InvalidCall, kSource, QStringLiteral("%1: \"%2\"").arg(what, param));
+    raiseError(err::InvalidCall, kQueriesSource, QStringLiteral("%1: \"%2\"").arg(what, param));
 }
 
 DemoQuery baseDataQuery(const DemoLaunch &launch)
@@ -224,7 +224,7 @@ DemoTable readDemoTable(Connection &connection, const DemoQuery &query)
             return f.compare(shown.field, Qt::CaseInsensitive) == 0;
         }) - fields.begin();
         if (c == fields.size())
-            raiseError(err::InvalidCall, kSource, QStringLiteral("报表没有字段 %1").arg(shown.field));
+            raiseError(err::InvalidCall, kQueriesSource, QStringLiteral("报表没有字段 %1").arg(shown.field));
         columns << int(c);
         table.headers << shown.header;
     }

@@ -19,7 +19,7 @@ using namespace qv::platform;
 
 namespace {
 
-const QString kSource = QStringLiteral("QAVDemoFunc.View");
+const QString kReportsSource = QStringLiteral("QAVDemoFunc.View");
 
 // A document line's amount in the base currency (h the document, l its line): amounts of
 // foreign-currency documents count at the document's exchange rate.
@@ -171,7 +171,7 @@ std::function<Recordset *(Connection &)> sharedReport(Recordset *(*rows)(Connect
 {
     return [rows](Connection &connection) {
         const DictionaryPtr keys = newDictionary();
-        return rows(connection, ReportFilter(keys.get(), kSource));
+        return rows(connection, ReportFilter(keys.get(), kReportsSource));
     };
 }
 
@@ -286,12 +286,12 @@ DemoQuery reportQuery(const DemoLaunch &launch)
     bool ok = false;
     const int rptId = idText.toInt(&ok);
     if (!ok)
-        raiseError(err::InvalidCall, kSource, QStringLiteral("报表编号应为整数：\"%1\"").arg(idText));
+        raiseError(err::InvalidCall, kReportsSource, QStringLiteral("报表编号应为整数：\"%1\"").arg(idText));
     if (std::optional<DemoQuery> shared = sharedCodeReport(rptId))
         return *shared;
     const auto it = sqlReports().constFind(rptId);
     if (it == sqlReports().constEnd())
-        raiseError(err::InvalidCall, kSource, QStringLiteral("演示账套中没有编号为 %1 的报表").arg(rptId));
+        raiseError(err::InvalidCall, kReportsSource, QStringLiteral("演示账套中没有编号为 %1 的报表").arg(rptId));
     return *it;
 }
 

@@ -27,7 +27,7 @@ using namespace qv::suite::Internal;
 
 namespace {
 
-const QString kSource = QStringLiteral("QAVDemoFunc.View");
+const QString kViewSource = QStringLiteral("QAVDemoFunc.View");
 const QString kCloseTool = QStringLiteral("close");
 const QString kRefreshTool = QStringLiteral("refresh");
 
@@ -104,7 +104,7 @@ void DemoView::buildToolBar()
 bool DemoView::Show(QObject *thisForm, const QVariant &arg)
 {
     if (!thisForm)
-        raiseError(err::InvalidCall, kSource, QStringLiteral("没有窗体对象"));
+        raiseError(err::InvalidCall, kViewSource, QStringLiteral("没有窗体对象"));
     std::optional<DemoLaunch> launch = takePendingLaunch();
     if (!launch)
         return false;   // nobody asked for this view: nothing to show

@@ -18,7 +18,7 @@ using namespace qv::platform;
 
 namespace {
 Q_LOGGING_CATEGORY(lcLogin, "qv.suite.login")
-const QString kSource = QStringLiteral("QAVZOLTLogin.clsLogin");
+const QString kLoginSource = QStringLiteral("QAVZOLTLogin.clsLogin");
 const int kLogStatus = 2;
 }
 
@@ -59,7 +59,7 @@ bool ClsLogin::LoginStraight(const QString &, const QString &, qint32 &acctID)
         return false;
     }
     try {
-        take(logIn(acctID, record->userName, record->password, kSource));
+        take(logIn(acctID, record->userName, record->password, kLoginSource));
         return true;
     } catch (const ComError &e) {
         switch (e.number()) {

@@ -16,7 +16,7 @@ namespace qv::suite {
 using namespace qv::platform;
 
 namespace {
-const QString kSource = QStringLiteral("QAVZOLTLogin.clsLogin");
+const QString kDialogSource = QStringLiteral("QAVZOLTLogin.clsLogin");
 const QString kMessageTitle = QStringLiteral("宁伽提示");
 }
 
@@ -83,7 +83,7 @@ void LoginDialog::tryLogin()
         return;
     }
     try {
-        m_login = logIn(m_acctSets->currentData().toInt(), m_userName->text(), m_password->text(), kSource);
+        m_login = logIn(m_acctSets->currentData().toInt(), m_userName->text(), m_password->text(), kDialogSource);
         m_password->clear();
         accept();
     } catch (const ComError &e) {

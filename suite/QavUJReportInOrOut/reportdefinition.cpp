@@ -20,7 +20,7 @@ using namespace qv::platform;
 
 namespace {
 
-const QString kSource = QStringLiteral("QavUJReportInOrOut.clsMain");
+const QString kDefinitionSource = QStringLiteral("QavUJReportInOrOut.clsMain");
 const QString kFormat = QStringLiteral("QAVReportDefinition");
 constexpr int kFormatVersion = 1;
 constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
@@ -29,7 +29,7 @@ constexpr int kMaxNameLength = 100;
 
 [[noreturn]] void raiseFault(const QString &description)
 {
-    raiseError(err::InvalidCall, kSource, description);
+    raiseError(err::InvalidCall, kDefinitionSource, description);
 }
 
 [[noreturn]] void raiseReportFault(int index, const QString &description)
@@ -154,7 +154,7 @@ QList<ReportDefinition> readReportDefinitions(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        raiseError(err::FileNotFound, kSource, QStringLiteral("无法读取文件 %1：%2").arg(path, file.errorString()));
+        raiseError(err::FileNotFound, kDefinitionSource, QStringLiteral("无法读取文件 %1：%2").arg(path, file.errorString()));
     if (file.size() > kMaxFileSize)
         raiseFault(QStringLiteral("文件太大，不是报表定义文件"));
     return parseReportDefinitions(file.readAll());

@@ -16,7 +16,7 @@ using namespace qv::platform;
 
 namespace {
 
-const QString kSource = QStringLiteral("QavUJReportInOrOut.clsMain");
+const QString kImportSource = QStringLiteral("QavUJReportInOrOut.clsMain");
 const QString kTitle = QStringLiteral("宁伽提示");
 
 // The value of a key of the property string after its braced connection string; keys ignore case.
@@ -55,7 +55,7 @@ QString pickFile(const QString &startDir)
 bool ReportImport::Import(const QString &props, const QString &appDir)
 {
     m_hasChanged = false;
-    const QString connectionString = connectionStringInBraces(props, kSource);
+    const QString connectionString = connectionStringInBraces(props, kImportSource);
     const qint32 userId = propValue(props, QStringLiteral("UserID")).toInt();
 
     const QString path = pickFile(QDir(appDir).exists() && !appDir.isEmpty() ? appDir : QDir::homePath());

@@ -16,7 +16,7 @@ namespace qv::suite {
 
 namespace {
 
-const QString kSource = QStringLiteral("QAVSuite.AcctCatalog");
+const QString kCatalogSource = QStringLiteral("QAVSuite.AcctCatalog");
 const QString kSetsKey = QStringLiteral("accountSets");
 const QString kIdKey = QStringLiteral("id");
 const QString kNameKey = QStringLiteral("name");
@@ -24,7 +24,7 @@ const QString kConnKey = QStringLiteral("connectionString");
 
 [[noreturn]] void fail(int number, const QString &text)
 {
-    platform::raiseError(number, kSource, text);
+    platform::raiseError(number, kCatalogSource, text);
 }
 
 bool hasForbiddenChar(const QString &text, const QString &forbidden)

@@ -13,7 +13,7 @@ namespace qv::suite {
 
 namespace {
 
-const QString kSource = QStringLiteral("QAVSuite.PasswordHash");
+const QString kPasswordHashSource = QStringLiteral("QAVSuite.PasswordHash");
 constexpr int kOutOfMemory = 7;
 
 // The PBKDF2 texts of older account sets, read only.
@@ -29,7 +29,7 @@ void initSodium()
 {
     static const int ready = sodium_init();
     if (ready < 0)
-        platform::raiseError(platform::err::InvalidCall, kSource, QStringLiteral("密码库无法初始化"));
+        platform::raiseError(platform::err::InvalidCall, kPasswordHashSource, QStringLiteral("密码库无法初始化"));
 }
 
 struct Pbkdf2Hash
@@ -73,7 +73,7 @@ QString hashPassword(const QString &password)
     char text[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(text, utf8.constData(), static_cast<unsigned long long>(utf8.size()), kOpsLimit, kMemLimit)
         != 0)
-        platform::raiseError(kOutOfMemory, kSource, QStringLiteral("内存不足，无法生成密码散列"));
+        platform::raiseError(kOutOfMemory, kPasswordHashSource, QStringLiteral("内存不足，无法生成密码散列"));
     return QString::fromLatin1(text);
 }
 
@@ -89,7 +89,7 @@ bool verifyPassword(const QString &password, const QString &stored)
     }
     Pbkdf2Hash parsed;
     if (!parsePbkdf2(stored, parsed))
-        platform::raiseError(platform::err::InvalidCall, kSource, QStringLiteral("用户的密码记录已损坏，无法校验密码"));
+        platform::raiseError(platform::err::InvalidCall, kPasswordHashSource, QStringLiteral("用户的密码记录已损坏，无法校验密码"));
     const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, utf8, parsed.salt,
                                                               parsed.iterations, kPbkdf2KeyBytes);
     initSodium();
