@@ -108,6 +108,7 @@ endfunction()
 # header is made by a small library of its own (qv_pch_<kind>) that links what its users link.
 # Test programs are compiled without optimisation: they measure nothing, and build faster so.
 option(QV_PRECOMPILED_HEADERS "Share precompiled Qt headers between targets" ON)
+set(QV_PRECOMPILED_DIR ${CMAKE_CURRENT_LIST_DIR}/precompiled)
 
 # The targets whose usage requirements reach a target that links `items` (what they link in turn
 # PRIVATE-ly, written $<LINK_ONLY:...>, passes on nothing).
@@ -165,11 +166,11 @@ function(_qv_precompiled_maker out_var kind)
     endif()
     add_library(${maker} STATIC ${anchor})
     set_target_properties(${maker} PROPERTIES AUTOMOC OFF)
-    set(header ${CMAKE_SOURCE_DIR}/cmake/precompiled/core.h)
+    set(header ${QV_PRECOMPILED_DIR}/core.h)
     if(kind MATCHES "^test")
       target_link_libraries(${maker} PRIVATE Qt6::Test)
       target_compile_options(${maker} PRIVATE -O0)
-      set(header ${CMAKE_SOURCE_DIR}/cmake/precompiled/test-core.h)
+      set(header ${QV_PRECOMPILED_DIR}/test-core.h)
     endif()
     foreach(module Gui Widgets Network)
       string(TOLOWER ${module} lower)
