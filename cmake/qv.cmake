@@ -74,7 +74,9 @@ function(qv_add_test)
   if(T_COMPONENTS)
     add_dependencies(${T_NAME} ${T_COMPONENTS})
   endif()
-  target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
+  # Qt Network for all: the test programs then need two precompiled headers (with Qt Widgets and
+  # without) instead of four.
+  target_link_libraries(${T_NAME} PRIVATE Qt6::Test Qt6::Network ${T_LIBS})
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support) # helpers of every test
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${T_NAME} PRIVATE
