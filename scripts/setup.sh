@@ -33,6 +33,6 @@ fi
 # QV_CMAKE_ARGS: further options for the configuration, e.g. -DQV_SANITIZE=ON (kept in the build folder).
 qv_step "Configuring in $BUILD_DIR" configure \
   cmake -S "$ROOT" -B "$BUILD_DIR" "${fresh[@]}" -DCMAKE_BUILD_TYPE="${QV_BUILD_TYPE:-RelWithDebInfo}" ${QV_CMAKE_ARGS:-}
-# One compile more than cores: a compile spends a third of its time in the kernel mapping the
-# precompiled header, which another compile fills (on two cores a first build takes an eighth less).
+# One compile more than cores: each compile also waits on reading its precompiled header (hundreds
+# of MB), which a third compile fills; measured on two cores, a first build takes an eighth less.
 qv_build "Building" build cmake --build "$BUILD_DIR" -j"$(( $(nproc) + 1 ))"
