@@ -4,6 +4,7 @@
 
 #include "platform/com/comerror.h"
 #include "platform/data/dataerror.h"
+#include "platform/data/driverhandle.h"
 
 #include <QDateTime>
 #include <QSqlDriver>
@@ -72,16 +73,6 @@ ColumnReading readingOf(Oid type)
     default:
         return {Reading::Text, QMetaType::fromType<QString>()};
     }
-}
-
-PGconn *pgHandleOf(const QSqlDatabase &db)
-{
-    if (!db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "pg_conn*") != 0)
-        return nullptr;
-    return *static_cast<PGconn *const *>(handle.constData());
 }
 
 // The error of a failed statement as the Qt driver words it, so that it reads the same (and tells
@@ -250,7 +241,7 @@ struct DrainGuard
 PostgresOutcome runPostgresStatement(const QSqlDatabase &db, const QString &statement)
 {
     PostgresOutcome outcome;
-    PGconn *conn = pgHandleOf(db);
+    PGconn *conn = driverHandle<PGconn>(db, "pg_conn*");
     // A session the driver still reads from (or one that is gone) is left to QtSql.
     if (!conn || PQstatus(conn) != CONNECTION_OK || PQisBusy(conn))
         return outcome;

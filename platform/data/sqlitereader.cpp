@@ -2,6 +2,7 @@
 
 #include "platform/com/comerror.h"
 #include "platform/data/dataerror.h"
+#include "platform/data/driverhandle.h"
 #include "platform/data/sqlbatch.h"
 
 #ifdef QV_DATA_SQLITE_DIRECT
@@ -106,17 +107,6 @@ const SqliteApi *apiFor(const QSqlDriver *driver)
     return api.complete ? &api : nullptr;
 }
 
-// The Qt driver hands out its connection as "sqlite3*".
-sqlite3 *sqliteHandleOf(const QSqlDatabase &db)
-{
-    if (!db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
-
 // The declared type of a column as the Qt driver reads it.
 QMetaType declaredType(const char *decltype_)
 {
@@ -206,14 +196,14 @@ int bindValue(const SqliteApi &api, sqlite3_stmt *stmt, int index, const QVarian
 
 bool canRunSqliteDirectly(const QSqlDatabase &db)
 {
-    return sqliteHandleOf(db) != nullptr && apiFor(db.driver()) != nullptr;
+    return driverHandle<sqlite3>(db, "sqlite3*") != nullptr && apiFor(db.driver()) != nullptr;
 }
 
 std::shared_ptr<RecordTable> runSqliteStatement(const QSqlDatabase &database, const QString &statement,
                                                 const QVariantList *parameters, const QString &errorSource,
                                                 const QString &shownStatement)
 {
-    sqlite3 *db = sqliteHandleOf(database);
+    sqlite3 *db = driverHandle<sqlite3>(database, "sqlite3*");
     const SqliteApi *sqlite = db ? apiFor(database.driver()) : nullptr;
     if (!sqlite)
         raiseError(dataerr::ObjectClosed, errorSource, QStringLiteral("连接已关闭，不允许此操作"));
