@@ -39,6 +39,20 @@ const QColor kButtonColour(228, 242, 255);
 const QString kZoomInTip = QStringLiteral("双击放大");
 const QString kZoomOutTip = QStringLiteral("双击缩小");
 
+// The width the style gives a closed box whose longest item shows whole: frame, arrow and the
+// label's margins around the text, as QComboBox's own size hint reckons them.
+int widthShowingEveryItem(const QComboBox *combo)
+{
+    int text = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        text = std::max(text, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    return combo->style()
+        ->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(text, combo->fontMetrics().height()), combo)
+        .width();
+}
+
 // A filter list is as wide as its longest item needs in the page's font, and never narrower than
 // laid out: the desktop's font can be wider than the one the layout was drawn for, and a cut-off
 // "人民币" reads as another currency.
@@ -47,15 +61,7 @@ void fitToItems(QComboBox *combo)
     static const char *const kLaidOutWidth = "laidOutWidth";
     if (!combo->property(kLaidOutWidth).isValid())
         combo->setProperty(kLaidOutWidth, combo->width());
-    // The box's own frame and arrow take what the style says; the text field gets the rest.
-    QStyleOptionComboBox option;
-    option.initFrom(combo);
-    const int chrome =
-        combo->width() - combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
-    int text = 0;
-    for (int i = 0; i < combo->count(); ++i)
-        text = std::max(text, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
-    const int width = std::max(combo->property(kLaidOutWidth).toInt(), text + chrome);
+    const int width = std::max(combo->property(kLaidOutWidth).toInt(), widthShowingEveryItem(combo));
     if (width != combo->width())
         combo->resize(width, combo->height());
 }

@@ -48,12 +48,14 @@ QStringList items(const QComboBox *combo)
 // Every item of the list would show whole in its closed box.
 QString itemCutOff(const QComboBox *combo)
 {
+    // The style's own width for a box showing the text (frame, arrow and the label's margins).
     QStyleOptionComboBox option;
     option.initFrom(combo);
-    const int room = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
-    for (int i = 0; i < combo->count(); ++i)
-        if (combo->fontMetrics().horizontalAdvance(combo->itemText(i)) > room)
+    for (int i = 0; i < combo->count(); ++i) {
+        const QSize text(combo->fontMetrics().horizontalAdvance(combo->itemText(i)), combo->fontMetrics().height());
+        if (combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, combo).width() > combo->width())
             return combo->itemText(i);
+    }
     return QString();
 }
 
