@@ -62,31 +62,50 @@ function(qv_check_suite_layer)
   endforeach()
 endfunction()
 
-# qv_add_test(NAME tst_x SOURCES a.cpp ... LIBS lib ... [DBUS] [COMPONENTS plugin ... | ALL_COMPONENTS])
-# One QtTest executable, registered with CTest. DBUS runs it under its own session bus. A test that
-# creates stand-ins by ProgID names their plugins (or every one) so the build makes them first.
+# qv_add_test(NAME tst_x SOURCES a.cpp ... LIBS lib ... [DBUS] [COMPONENTS plugin ... | ALL_COMPONENTS]
+#             [DEFINITIONS def ...] [DEPENDS target ...])
+# A QtTest class registered with CTest as NAME. The tests of one module (a folder of tests/) share
+# one program, tests_<module>, built a few files to a unit: most of a test file's compile is Qt's
+# inline code, which a unit then emits once. Each test still runs alone, in a process of its own: the
+# program runs the test its first argument names (tests/support/testmain.h). DBUS runs it under its
+# own session bus. A test that creates stand-ins by ProgID names their plugins (or every one), and a
+# test that needs other targets built first names them, so the build makes them first.
 function(qv_add_test)
-  cmake_parse_arguments(T "DBUS;ALL_COMPONENTS" "NAME" "SOURCES;LIBS;COMPONENTS" ${ARGN})
-  add_executable(${T_NAME} ${T_SOURCES})
+  cmake_parse_arguments(T "DBUS;ALL_COMPONENTS" "NAME" "SOURCES;LIBS;COMPONENTS;DEFINITIONS;DEPENDS" ${ARGN})
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" module ${folder})
+  set(program tests_${module})
+  if(NOT TARGET ${program})
+    add_executable(${program} ${CMAKE_SOURCE_DIR}/tests/support/testmain.cpp
+                   ${CMAKE_SOURCE_DIR}/tests/support/testmain.h)
+    # Qt Network for all: the test programs then need two precompiled headers (with Qt Widgets and
+    # without) instead of four.
+    target_link_libraries(${program} PRIVATE Qt6::Test Qt6::Network)
+    target_include_directories(${program} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support) # helpers of every test
+    set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_compile_definitions(${program} PRIVATE
+        QV_TESTS_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests"
+        QV_COMPONENT_BUILD_DIR="${QV_COMPONENT_DIR}"
+        QV_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+    if(QV_UNITY_BUILD)
+      set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endif()
+  endif()
+  target_sources(${program} PRIVATE ${T_SOURCES})
+  target_link_libraries(${program} PRIVATE ${T_LIBS})
+  if(T_DEFINITIONS)
+    target_compile_definitions(${program} PRIVATE ${T_DEFINITIONS})
+  endif()
   if(T_ALL_COMPONENTS)
     get_property(T_COMPONENTS GLOBAL PROPERTY QV_COMPONENTS)
   endif()
-  if(T_COMPONENTS)
-    add_dependencies(${T_NAME} ${T_COMPONENTS})
+  if(T_COMPONENTS OR T_DEPENDS)
+    add_dependencies(${program} ${T_COMPONENTS} ${T_DEPENDS})
   endif()
-  # Qt Network for all: the test programs then need two precompiled headers (with Qt Widgets and
-  # without) instead of four.
-  target_link_libraries(${T_NAME} PRIVATE Qt6::Test Qt6::Network ${T_LIBS})
-  target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support) # helpers of every test
-  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_compile_definitions(${T_NAME} PRIVATE
-      QV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
-      QV_COMPONENT_BUILD_DIR="${QV_COMPONENT_DIR}"
-      QV_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   if(T_DBUS)
-    add_test(NAME ${T_NAME} COMMAND dbus-run-session -- $<TARGET_FILE:${T_NAME}>)
+    add_test(NAME ${T_NAME} COMMAND dbus-run-session -- $<TARGET_FILE:${program}> ${T_NAME})
   else()
-    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    add_test(NAME ${T_NAME} COMMAND ${program} ${T_NAME})
   endif()
   set(env "QT_QPA_PLATFORM=offscreen;QV_COMPONENT_DIR=${QV_COMPONENT_DIR}" ${QV_TEST_SANITIZER_ENV})
   math(EXPR timeout "300 * ${QV_TEST_TIMEOUT_SCALE}")
@@ -232,7 +251,11 @@ function(qv_share_precompiled_headers)
     endif()
     _qv_precompiled_maker(maker ${kind})
     target_precompile_headers(${t} REUSE_FROM ${maker})
-    # The file AUTOMOC makes for meta-object code no .cpp includes is nearly always empty.
+    # The file AUTOMOC makes for meta-object code no .cpp includes is nearly always empty, but for
+    # the tests' shared fixtures.
+    if(kind MATCHES "^test")
+      continue()
+    endif()
     get_target_property(autogen_dir ${t} AUTOGEN_BUILD_DIR)
     if(NOT autogen_dir)
       get_target_property(binary_dir ${t} BINARY_DIR)

@@ -4,6 +4,7 @@
 
 #include "platform/com/comerror.h"
 #include "platform/ui/barchart.h"
+#include "testmain.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -249,5 +250,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_ChartRenderer)
+QV_TEST_MAIN(tst_ChartRenderer)
 #include "tst_chartrenderer.moc"

@@ -2,6 +2,7 @@
 #include "analysis/dateranges.h"
 
 #include "../suite/standins/standinfixture.h"
+#include "testmain.h"
 
 #include <QtTest>
 
@@ -168,5 +169,5 @@ void tst_DateRanges::stockStartDateRejectsNonNumbers()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_DateRanges)
+QV_TEST_GUILESS_MAIN(tst_DateRanges)
 #include "tst_dateranges.moc"

@@ -2,6 +2,7 @@
 #include "analysis/figures.h"
 
 #include "platform/com/comerror.h"
+#include "testmain.h"
 
 #include <QtTest>
 
@@ -57,5 +58,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Figures)
+QV_TEST_GUILESS_MAIN(tst_Figures)
 #include "tst_figures.moc"

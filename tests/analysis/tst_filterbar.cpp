@@ -2,6 +2,7 @@
 #include "analysis/filterbar.h"
 
 #include "../suite/standins/standinfixture.h"
+#include "testmain.h"
 
 #include <QComboBox>
 #include <QtTest>
@@ -89,5 +90,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_FilterBar)
+QV_TEST_MAIN(tst_FilterBar)
 #include "tst_filterbar.moc"

@@ -3,6 +3,7 @@
 
 #include "platform/ui/spreadgrid.h"
 #include "platform/ui/vbcolor.h"
+#include "testmain.h"
 
 #include <QtTest>
 
@@ -36,5 +37,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_OrderGrid)
+QV_TEST_MAIN(tst_OrderGrid)
 #include "tst_ordergrid.moc"

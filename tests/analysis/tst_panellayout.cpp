@@ -1,5 +1,6 @@
 // The analysis panel's layout in twips.
 #include "analysis/panellayout.h"
+#include "testmain.h"
 
 #include <QtTest>
 
@@ -74,5 +75,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_PanelLayout)
+QV_TEST_GUILESS_MAIN(tst_PanelLayout)
 #include "tst_panellayout.moc"

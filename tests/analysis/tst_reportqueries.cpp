@@ -14,6 +14,7 @@
 #include "platform/ui/spreadgrid.h"
 #include "tests/support/analysispanelhost.h"
 #include "../suite/standins/standinfixture.h"
+#include "testmain.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -744,5 +745,5 @@ void tst_ReportQueries::analysesOnTheDemo()
     QVERIFY(allOrdered > 0);
 }
 
-QTEST_MAIN(tst_ReportQueries)
+QV_TEST_MAIN(tst_ReportQueries)
 #include "tst_reportqueries.moc"

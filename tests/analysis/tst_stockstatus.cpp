@@ -9,6 +9,7 @@
 #include "platform/ui/messagepresenter.h"
 #include "../suite/standins/standinfixture.h"
 #include "tests/support/testdatabase.h"
+#include "testmain.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -131,5 +132,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_StockStatus)
+QV_TEST_MAIN(tst_StockStatus)
 #include "tst_stockstatus.moc"

@@ -1,4 +1,5 @@
 // Every text of the console is Chinese: without a simplified-Chinese font it renders as boxes.
+#include "testmain.h"
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -17,5 +18,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFonts)
+QV_TEST_MAIN(TestFonts)
 #include "tst_fonts.moc"

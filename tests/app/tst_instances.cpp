@@ -3,6 +3,7 @@
 #include "platform/com/comerror.h"
 #include "platform/com/componentplugin.h"
 #include "platform/com/dispatch.h"
+#include "testmain.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -163,5 +164,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInstances)
+QV_TEST_GUILESS_MAIN(TestInstances)
 #include "tst_instances.moc"

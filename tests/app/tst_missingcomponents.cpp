@@ -21,6 +21,7 @@
 #include "platform/com/dispatch.h"
 #include "platform/ui/commandbar.h"
 #include "platform/ui/messagepresenter.h"
+#include "testmain.h"
 
 #include <QDirIterator>
 #include <QLabel>
@@ -501,7 +502,8 @@ private slots:
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("missingComponent:") + (progId.isEmpty() ? "none missing" : progId)});
+                    {qv::test::testName(),
+                     QStringLiteral("missingComponent:") + (progId.isEmpty() ? "none missing" : progId)});
         const bool finished = child.waitForFinished(90000);
         if (!finished)
             child.kill();
@@ -514,5 +516,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMissingComponents)
+QV_TEST_MAIN(TestMissingComponents)
 #include "tst_missingcomponents.moc"

@@ -1,7 +1,6 @@
 // A console ready for window tests: a private configuration, a published session, and fakes for
 // the suite components the main window and the child windows call.
-// Each file that includes it ends with #include "moc_consolefixture.cpp", so its meta-object code compiles
-// there rather than in a file of its own that parses it again.
+// Its meta-object code compiles once for each module's test program that lists it among its sources.
 #pragma once
 
 #include "testsupport.h"

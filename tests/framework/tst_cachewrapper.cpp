@@ -4,6 +4,7 @@
 
 #include "platform/com/comerror.h"
 #include "platform/com/dictionary.h"
+#include "testmain.h"
 
 #include <QtTest>
 
@@ -179,5 +180,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCacheWrapper)
+QV_TEST_GUILESS_MAIN(TestCacheWrapper)
 #include "tst_cachewrapper.moc"

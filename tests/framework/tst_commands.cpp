@@ -3,6 +3,7 @@
 
 #include "framework/frmsub.h"
 #include "framework/mainservice.h"
+#include "testmain.h"
 
 #include <QMdiArea>
 #include <QMenu>
@@ -302,6 +303,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCommands)
+QV_TEST_MAIN(TestCommands)
 #include "tst_commands.moc"
-#include "moc_consolefixture.cpp"

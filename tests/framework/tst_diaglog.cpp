@@ -2,6 +2,7 @@
 #include "testsupport.h"
 
 #include "platform/com/comerror.h"
+#include "testmain.h"
 
 #include <QtTest>
 
@@ -102,5 +103,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDiagLog)
+QV_TEST_GUILESS_MAIN(TestDiagLog)
 #include "tst_diaglog.moc"

@@ -1,5 +1,6 @@
 #include "framework/foundation.h"
 #include "testsupport.h"
+#include "testmain.h"
 
 #include <QtTest>
 
@@ -72,5 +73,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFoundation)
+QV_TEST_MAIN(TestFoundation)
 #include "tst_foundation.moc"

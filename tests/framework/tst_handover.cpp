@@ -5,6 +5,7 @@
 
 #include "platform/settings/registry.h"
 #include "platform/system/machineidentity.h"
+#include "testmain.h"
 
 #include <QtTest>
 
@@ -221,5 +222,5 @@ private:
     std::unique_ptr<qv::test::FakeComponents> m_fakes;
 };
 
-QTEST_MAIN(TestHandover)
+QV_TEST_MAIN(TestHandover)
 #include "tst_handover.moc"

@@ -6,6 +6,7 @@
 #include "framework/mainservice.h"
 #include "platform/com/dictionary.h"
 #include "platform/ui/keycodes.h"
+#include "testmain.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -639,7 +640,9 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
+namespace {
+
+int runHostedWindowTests(int argc, char **argv)
 {
     QApplication app(argc, argv);
     int status = 0;
@@ -654,5 +657,7 @@ int main(int argc, char *argv[])
     return status;
 }
 
+} // namespace
+
+QV_TEST_PROGRAM(runHostedWindowTests)
 #include "tst_hostedwindows.moc"
-#include "moc_consolefixture.cpp"

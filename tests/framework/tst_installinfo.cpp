@@ -1,5 +1,6 @@
 #include "framework/installinfo.h"
 #include "testsupport.h"
+#include "testmain.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,5 +98,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInstallInfo)
+QV_TEST_MAIN(TestInstallInfo)
 #include "tst_installinfo.moc"

@@ -3,6 +3,7 @@
 
 #include "platform/com/comerror.h"
 #include "platform/com/dispatch.h"
+#include "testmain.h"
 
 #include <QDirIterator>
 #include <QMessageBox>
@@ -205,5 +206,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLanguage)
+QV_TEST_MAIN(TestLanguage)
 #include "tst_language.moc"

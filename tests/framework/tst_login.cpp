@@ -7,6 +7,7 @@
 #include "platform/com/comerror.h"
 #include "platform/com/dictionary.h"
 #include "platform/com/dispatch.h"
+#include "testmain.h"
 
 #include <QtTest>
 
@@ -76,7 +77,7 @@ public:
     }
 };
 
-class FakeDecoder : public QObject
+class FixedDecoder : public QObject
 {
     Q_OBJECT
 public:
@@ -98,7 +99,7 @@ private slots:
         m_fakes = std::make_unique<qv::test::FakeComponents>();
         m_fakes->add("QAVZOLTLogin.clsLogin", [] { return new FakeEditionLogin; });
         m_fakes->add("QAVLogin.NoUILogin", [] { return new FakeSilentLogin; });
-        m_fakes->add("QvTbxMgr.ParamDecoder", [] { return new FakeDecoder; });
+        m_fakes->add("QvTbxMgr.ParamDecoder", [] { return new FixedDecoder; });
         m_fakes->add("QAVSvrmgr.clsAct", [] { return new QObject; });
         gScript = LoginScript();
         gConsoleStarted = false;
@@ -212,5 +213,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLogin)
+QV_TEST_MAIN(TestLogin)
 #include "tst_login.moc"

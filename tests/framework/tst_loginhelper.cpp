@@ -3,6 +3,7 @@
 #include "testsupport.h"
 
 #include "platform/system/machineidentity.h"
+#include "testmain.h"
 
 #include <QtTest>
 
@@ -127,5 +128,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLoginHelper)
+QV_TEST_MAIN(TestLoginHelper)
 #include "tst_loginhelper.moc"

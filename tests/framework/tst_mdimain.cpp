@@ -6,6 +6,7 @@
 #include "framework/startup.h"
 #include "framework/statusbarcontrol.h"
 #include "platform/ui/screenmetrics.h"
+#include "testmain.h"
 
 #include <QDir>
 #include <QMdiArea>
@@ -207,6 +208,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMDIMain)
+QV_TEST_MAIN(TestMDIMain)
 #include "tst_mdimain.moc"
-#include "moc_consolefixture.cpp"

@@ -1,4 +1,5 @@
 #include "framework/propsstring.h"
+#include "testmain.h"
 
 #include <QtTest>
 
@@ -68,5 +69,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPropsString)
+QV_TEST_GUILESS_MAIN(TestPropsString)
 #include "tst_propsstring.moc"

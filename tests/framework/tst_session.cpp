@@ -5,6 +5,7 @@
 
 #include "platform/com/comerror.h"
 #include "platform/com/dispatch.h"
+#include "testmain.h"
 
 #include <QtTest>
 
@@ -171,5 +172,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSession)
+QV_TEST_MAIN(TestSession)
 #include "tst_session.moc"

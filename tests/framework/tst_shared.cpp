@@ -9,6 +9,7 @@
 #include "platform/ui/screenmetrics.h"
 #include "platform/ui/spreadgrid.h"
 #include "tests/support/testdatabase.h"
+#include "testmain.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -346,5 +347,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestShared)
+QV_TEST_MAIN(TestShared)
 #include "tst_shared.moc"

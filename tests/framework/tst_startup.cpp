@@ -6,6 +6,7 @@
 #include "framework/startup.h"
 #include "platform/com/comerror.h"
 #include "platform/settings/registry.h"
+#include "testmain.h"
 
 #include <QDialog>
 #include <QLocale>
@@ -278,6 +279,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStartup)
+QV_TEST_MAIN(TestStartup)
 #include "tst_startup.moc"
-#include "moc_consolefixture.cpp"

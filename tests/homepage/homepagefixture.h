@@ -1,8 +1,7 @@
 // A console with the real home page over small SQLite files: an account set with the suite's report
 // definitions, a local data file with element rows, and fakes for the report-list component, the
 // functions the page launches and the report import.
-// Each file that includes it ends with #include "moc_homepagefixture.cpp", so its meta-object code compiles
-// there rather than in a file of its own that parses it again.
+// Its meta-object code compiles once for the module's test program (it is among the program's sources).
 #pragma once
 
 #include "../framework/consolefixture.h"
@@ -230,5 +229,11 @@ public:
     QString acctPath;
     QString localPath;
 };
+
+// A click near a widget's top left corner, inside any frame or label margin.
+inline void click(QWidget *w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(2, 2));
+}
 
 } // namespace qv::test

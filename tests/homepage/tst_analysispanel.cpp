@@ -9,6 +9,7 @@
 #include "homepage/twips.h"
 #include "platform/ui/barchart.h"
 #include "platform/ui/spreadgrid.h"
+#include "testmain.h"
 
 #include <QChartView>
 #include <QComboBox>
@@ -26,11 +27,6 @@ using namespace qv::test;
 using homepage::dlgDataFlow;
 
 namespace {
-
-void click(QWidget *w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(2, 2));
-}
 
 QColor background(const QWidget *w)
 {
@@ -438,7 +434,5 @@ void tst_AnalysisPanel::refreshDialogAppliesToPage()
     QCOMPARE(homepage::ReadRefreshSetting(), QStringLiteral("2"));
 }
 
-QTEST_MAIN(tst_AnalysisPanel)
+QV_TEST_MAIN(tst_AnalysisPanel)
 #include "tst_analysispanel.moc"
-#include "../framework/moc_consolefixture.cpp"
-#include "moc_homepagefixture.cpp"

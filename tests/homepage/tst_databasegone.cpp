@@ -10,6 +10,7 @@
 #include "platform/ui/spreadgrid.h"
 #include "tests/support/privateserver.h"
 #include "tests/support/testdatabase.h"
+#include "testmain.h"
 
 #include <QFile>
 #include <QLabel>
@@ -33,11 +34,6 @@ const QString kRename = QStringLiteral("sqlite: file moved away");
 const QString kLock = QStringLiteral("sqlite: file locked");
 const QString kKill = QStringLiteral("postgresql: session killed");
 const QString kStop = QStringLiteral("postgresql: server stopped");
-
-void click(QWidget *w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(2, 2));
-}
 
 // Every cell of the information board's three grids, as shown.
 QStringList board(const dlgDataFlow *page)
@@ -288,7 +284,5 @@ void tst_DatabaseGone::noRefreshStartsWhileItsBoxIsUp()
     QVERIFY(!page->mRefreshTicker->isRefreshing());
 }
 
-QTEST_MAIN(tst_DatabaseGone)
+QV_TEST_MAIN(tst_DatabaseGone)
 #include "tst_databasegone.moc"
-#include "../framework/moc_consolefixture.cpp"
-#include "moc_homepagefixture.cpp"

@@ -5,6 +5,7 @@
 #include "homepage/refreshinterval.h"
 #include "platform/settings/settingsstore.h"
 #include "../framework/testsupport.h"
+#include "testmain.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -275,5 +276,5 @@ void tst_frmRefresh::cancelChangesNothing()
     QCOMPARE(ticker.count(), 9);
 }
 
-QTEST_MAIN(tst_frmRefresh)
+QV_TEST_MAIN(tst_frmRefresh)
 #include "tst_frmrefresh.moc"

@@ -7,6 +7,7 @@
 #include "platform/data/recordset.h"
 #include "platform/ui/spreadgrid.h"
 #include "../framework/testsupport.h"
+#include "testmain.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -605,5 +606,5 @@ void tst_frmReportSet::unreadableListsAreShownAndTheDialogCloses()
     QVERIFY(!dialog.HasSaved());
 }
 
-QTEST_MAIN(tst_frmReportSet)
+QV_TEST_MAIN(tst_frmReportSet)
 #include "tst_frmreportset.moc"

@@ -11,6 +11,7 @@
 #include "platform/data/recordset.h"
 #include "platform/ui/band.h"
 #include "platform/ui/commandbar.h"
+#include "testmain.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -46,11 +47,6 @@ QStringList captions(const dlgDataFlow *page)
             list << label->text();
     }
     return list;
-}
-
-void click(QWidget *w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(2, 2));
 }
 
 } // namespace
@@ -548,7 +544,5 @@ void tst_HomePage::refreshDuringModalDialogWaits()
     QTRY_VERIFY(main->homePage());
 }
 
-QTEST_MAIN(tst_HomePage)
+QV_TEST_MAIN(tst_HomePage)
 #include "tst_homepage.moc"
-#include "../framework/moc_consolefixture.cpp"
-#include "moc_homepagefixture.cpp"

@@ -13,6 +13,7 @@
 #include "homepage/twips.h"
 #include "platform/ui/screenmetrics.h"
 #include "platform/ui/spreadgrid.h"
+#include "testmain.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -307,7 +308,5 @@ void tst_HomePageLayout::industryBanner()
     QCOMPARE(f.messages.count(), 0);
 }
 
-QTEST_MAIN(tst_HomePageLayout)
+QV_TEST_MAIN(tst_HomePageLayout)
 #include "tst_homepagelayout.moc"
-#include "../framework/moc_consolefixture.cpp"
-#include "moc_homepagefixture.cpp"

@@ -2,6 +2,7 @@
 // hot-tracked links and the program's pictures.
 #include "homepage/imagebuttons.h"
 #include "platform/ui/picturestore.h"
+#include "testmain.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -288,5 +289,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_ImageButtons)
+QV_TEST_MAIN(tst_ImageButtons)
 #include "tst_imagebuttons.moc"

@@ -3,6 +3,7 @@
 #include "homepage/pagelayout.h"
 #include "platform/ui/screenmetrics.h"
 #include "platform/ui/spreadgrid.h"
+#include "testmain.h"
 
 #include <QtTest>
 
@@ -55,5 +56,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_InfoBoard)
+QV_TEST_MAIN(tst_InfoBoard)
 #include "tst_infoboard.moc"

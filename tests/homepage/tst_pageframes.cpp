@@ -1,6 +1,7 @@
 // The home page's frames and lines, checked pixel by pixel on grabbed widgets and images.
 #include "homepage/pageframes.h"
 #include "platform/ui/screenmetrics.h"
+#include "testmain.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -190,5 +191,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_PageFrames)
+QV_TEST_MAIN(tst_PageFrames)
 #include "tst_pageframes.moc"

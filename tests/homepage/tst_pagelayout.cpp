@@ -1,6 +1,7 @@
 // The home page's layout numbers, computed on a model of its controls in twips.
 #include "homepage/pagelayout.h"
 #include "platform/ui/screenmetrics.h"
+#include "testmain.h"
 
 #include <QtTest>
 
@@ -325,5 +326,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_PageLayout)
+QV_TEST_GUILESS_MAIN(tst_PageLayout)
 #include "tst_pagelayout.moc"

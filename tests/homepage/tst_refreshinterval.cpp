@@ -1,6 +1,7 @@
 // The auto-refresh interval: what the dialog accepts, what a stored text stands for in timer ticks,
 // and the counting of ticks by the page's timer.
 #include "homepage/refreshinterval.h"
+#include "testmain.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -208,5 +209,5 @@ void tst_RefreshInterval::timerTicksDuringAFailureMessageStartNothing()
     QCOMPARE(countWhenBoxClosed, 1);
 }
 
-QTEST_GUILESS_MAIN(tst_RefreshInterval)
+QV_TEST_GUILESS_MAIN(tst_RefreshInterval)
 #include "tst_refreshinterval.moc"

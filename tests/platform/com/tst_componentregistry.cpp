@@ -1,6 +1,7 @@
 #include "platform/com/comerror.h"
 #include "platform/com/componentregistry.h"
 #include "platform/com/dispatch.h"
+#include "testmain.h"
 
 #include <QtTest>
 
@@ -81,5 +82,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestComponentRegistry)
+QV_TEST_GUILESS_MAIN(TestComponentRegistry)
 #include "tst_componentregistry.moc"

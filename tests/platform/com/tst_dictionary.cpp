@@ -1,6 +1,7 @@
 #include "platform/com/collection.h"
 #include "platform/com/comerror.h"
 #include "platform/com/dictionary.h"
+#include "testmain.h"
 
 #include <QtTest>
 
@@ -66,5 +67,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDictionary)
+QV_TEST_GUILESS_MAIN(TestDictionary)
 #include "tst_dictionary.moc"

@@ -1,6 +1,7 @@
 #include "platform/com/comerror.h"
 #include "platform/com/dictionary.h"
 #include "platform/com/dispatch.h"
+#include "testmain.h"
 
 #include <QtTest>
 
@@ -164,5 +165,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDispatch)
+QV_TEST_GUILESS_MAIN(TestDispatch)
 #include "tst_dispatch.moc"

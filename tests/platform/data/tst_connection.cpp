@@ -10,6 +10,7 @@
 
 #include "tests/support/privateserver.h"
 #include "tests/support/testdatabase.h"
+#include "testmain.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -487,5 +488,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConnection)
+QV_TEST_GUILESS_MAIN(TestConnection)
 #include "tst_connection.moc"

@@ -9,6 +9,7 @@
 #include "platform/data/recordset.h"
 #include "tests/support/testdatabase.h"
 #include "expecterror.h"
+#include "testmain.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -528,5 +529,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRecordset)
+QV_TEST_GUILESS_MAIN(TestRecordset)
 #include "tst_recordset.moc"

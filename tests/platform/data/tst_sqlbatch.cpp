@@ -1,6 +1,7 @@
 // Splitting batches into statements and mapping the T-SQL forms the suite's batches use.
 #include "platform/data/sqlbatch.h"
 #include "platform/com/comerror.h"
+#include "testmain.h"
 
 #include <QtTest>
 
@@ -126,5 +127,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSqlBatch)
+QV_TEST_GUILESS_MAIN(TestSqlBatch)
 #include "tst_sqlbatch.moc"

@@ -4,6 +4,8 @@
 #include "platform/settings/registry.h"
 #include "platform/settings/settingsstore.h"
 #include "expecterror.h"
+#include "testfiles.h"
+#include "testmain.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +21,9 @@
 using namespace qv::platform;
 using qv::test::errorNumber;
 
+using qv::test::writeFile;
+using qv::test::readFile;
+
 namespace {
 
 // Bytes of a literal, NULs included.
@@ -26,19 +31,6 @@ template <size_t N>
 QByteArray bytesOf(const char (&literal)[N])
 {
     return QByteArray(literal, N - 1);
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -542,5 +534,5 @@ void TestSettings::configRootFromEnvironment()
         qputenv("QV_CONFIG_ROOT", saved);
 }
 
-QTEST_GUILESS_MAIN(TestSettings)
+QV_TEST_GUILESS_MAIN(TestSettings)
 #include "tst_settings.moc"

@@ -1,6 +1,8 @@
 #include "platform/system/filecheck.h"
 #include "platform/system/machineidentity.h"
 #include "platform/system/processcontrol.h"
+#include "testfiles.h"
+#include "testmain.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,14 +19,9 @@
 
 using namespace qv::platform;
 
-namespace {
+using qv::test::writeFile;
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    f.write(bytes);
-}
+namespace {
 
 // One process entry of a /proc-like tree.
 struct FakeProcess
@@ -343,5 +340,5 @@ void TestSystem::leavesReusedOrForeignPidsAlone()
     QCOMPARE(findOwnProcesses(QFileInfo(path).fileName()).size(), 1);
 }
 
-QTEST_GUILESS_MAIN(TestSystem)
+QV_TEST_GUILESS_MAIN(TestSystem)
 #include "tst_system.moc"

@@ -1,6 +1,7 @@
 // The bar chart control as drawn: bars where the model puts them, the gap between the bars of a
 // one-row chart, bars that touch inside a category, and a label over every bar, 0 included.
 #include "platform/ui/barchart.h"
+#include "testmain.h"
 
 #include <QAbstractBarSeries>
 #include <QAbstractScrollArea>
@@ -223,5 +224,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_BarChart)
+QV_TEST_MAIN(tst_BarChart)
 #include "tst_barchart.moc"

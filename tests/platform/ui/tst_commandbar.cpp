@@ -7,6 +7,8 @@
 #include "platform/ui/barcollections.h"
 #include "platform/ui/commandbar.h"
 #include "platform/ui/keycodes.h"
+#include "mainbarfixture.h"
+#include "testmain.h"
 
 #include <QKeyEvent>
 #include <QSignalSpy>
@@ -14,13 +16,9 @@
 #include <QtTest>
 
 using namespace qv::platform;
+using qv::test::mainBarFixture;
 
 namespace {
-
-QString fixture()
-{
-    return QStringLiteral(QV_TEST_DATA_DIR "/mainbar.json");
-}
 
 QStringList toolNames(const Band *band)
 {
@@ -50,7 +48,7 @@ private slots:
     void loadsBandsToolsAndPool()
     {
         CommandBar bar;
-        bar.loadLayout(fixture());
+        bar.loadLayout(mainBarFixture());
         QCOMPARE(bar.bandCount(), 9);
         QCOMPARE(bar.band(0)->name(), QStringLiteral("Menu"));
         QCOMPARE(bar.band(0)->type(), int(Band::MenuBar));
@@ -88,7 +86,7 @@ private slots:
     void namesMatchIgnoringCase()
     {
         CommandBar bar;
-        bar.loadLayout(fixture());
+        bar.loadLayout(mainBarFixture());
         QCOMPARE(bar.band(QStringLiteral("menu")), bar.band(QStringLiteral("Menu")));
         QVERIFY(bar.band(QStringLiteral("menu")));
         QCOMPARE(bar.band(QStringLiteral("mnuSystem"))->findTool(QStringLiteral("quit"))->name(), QStringLiteral("Quit"));
@@ -146,7 +144,7 @@ private slots:
     void toolsOfAnotherBarAreCopied()
     {
         CommandBar child;
-        child.loadLayout(fixture());
+        child.loadLayout(mainBarFixture());
         CommandBar frame;
         Band *target = frame.addBand(QStringLiteral("mnuSystem"), Band::Popup);
         Tool *source = child.band(QStringLiteral("mnuSystem"))->tool(1);
@@ -168,7 +166,7 @@ private slots:
     void layoutDataRoundTripIntoAnotherBar()
     {
         CommandBar child;
-        child.loadLayout(fixture());
+        child.loadLayout(mainBarFixture());
         Tool *t = child.band(QStringLiteral("mnuHelp"))->tool(1);
         t->setParameterText(QStringLiteral("1;QAVRpt.Sale;12;;销售日报;True"));
         t->setTag(-7);
@@ -225,7 +223,7 @@ private slots:
     {
         QFETCH(QByteArray, data);
         CommandBar bar;
-        bar.loadLayout(fixture());
+        bar.loadLayout(mainBarFixture());
         const QByteArray before = bar.saveLayout();
         QCOMPARE_COMERROR(bar.loadLayoutData(data), 5);
         QCOMPARE(bar.saveLayout(), before);   // left as it was
@@ -246,7 +244,7 @@ private slots:
     {
         QFETCH(QByteArray, data);
         CommandBar bar;
-        bar.loadLayout(fixture());
+        bar.loadLayout(mainBarFixture());
         QCOMPARE_COMERROR(bar.addBandFromLayout(QStringLiteral("new"), data), 5);
         QCOMPARE(bar.bandCount(), 9);
     }
@@ -256,7 +254,7 @@ private slots:
         CommandBar bar;
         QCOMPARE_COMERROR(bar.loadLayout(QStringLiteral("/nonexistent/bar.json")), 53);
         QCOMPARE_COMERROR(bar.layoutData(QStringLiteral("nope")), 5);
-        bar.loadLayout(fixture());
+        bar.loadLayout(mainBarFixture());
         QCOMPARE_COMERROR(bar.addBandFromLayout(QStringLiteral("Menu"), bar.layoutData(QStringLiteral("mnuHelp"))), 5);
     }
 
@@ -277,7 +275,7 @@ private slots:
     void reachableByName()
     {
         CommandBar bar;
-        bar.loadLayout(fixture());
+        bar.loadLayout(mainBarFixture());
         QObject *bands = variantObject(dispatch::get(&bar, QStringLiteral("Bands")));
         QCOMPARE(dispatch::get(bands, QStringLiteral("Count")).toInt(), 9);
         QObject *menu = variantObject(dispatch::call(bands, QStringLiteral("Item"), {QStringLiteral("Menu")}));
@@ -357,7 +355,7 @@ private slots:
         QFETCH(int, shift);
         QFETCH(QString, clicked);
         CommandBar bar;
-        bar.loadLayout(fixture());
+        bar.loadLayout(mainBarFixture());
         QSignalSpy spy(&bar, &CommandBar::toolClicked);
         int code = keyCode;
         int sh = shift;
@@ -370,7 +368,7 @@ private slots:
     void hiddenToolsHaveNoShortcut()
     {
         CommandBar bar;
-        bar.loadLayout(fixture());
+        bar.loadLayout(mainBarFixture());
         bar.band(QStringLiteral("mnuSystem"))->findTool(QStringLiteral("Quit"))->setVisible(false);
         QVERIFY(!bar.shortcutTool(81, 2));
         // Pool tools are on no band: their shortcuts do nothing.
@@ -381,7 +379,7 @@ private slots:
     void menuBarKeys()
     {
         CommandBar bar;
-        bar.loadLayout(fixture());
+        bar.loadLayout(mainBarFixture());
         int code = 121;
         int shift = 0;
         // F10 down opens the menu bar, its key-up does not close it again.
@@ -411,7 +409,7 @@ private slots:
 
         // Alt with a menu's mnemonic letter; its key-up is consumed.
         CommandBar other;
-        other.loadLayout(fixture());
+        other.loadLayout(mainBarFixture());
         code = 'W', shift = 4;
         QVERIFY(other.processKeyDown(code, shift));
         QVERIFY(other.isMenuBarActive());
@@ -423,7 +421,7 @@ private slots:
     void keysThroughLateBinding()
     {
         CommandBar bar;
-        bar.loadLayout(fixture());
+        bar.loadLayout(mainBarFixture());
         QSignalSpy spy(&bar, &CommandBar::toolClicked);
         QVariantList args{81, 2};
         QVERIFY(dispatch::callByRef(&bar, QStringLiteral("processKeyDown"), args).toBool());
@@ -491,7 +489,7 @@ private slots:
     void bandEventHandsOverTheBand()
     {
         CommandBar bar;
-        bar.loadLayout(fixture());
+        bar.loadLayout(mainBarFixture());
         QSignalSpy spy(&bar, &CommandBar::bandOpening);
         bar.fireBandOpening(bar.band(QStringLiteral("mnuWindow")));
         QCOMPARE(spy.count(), 1);
@@ -499,5 +497,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCommandBar)
+QV_TEST_GUILESS_MAIN(TestCommandBar)
 #include "tst_commandbar.moc"

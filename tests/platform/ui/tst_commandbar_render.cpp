@@ -3,6 +3,8 @@
 #include "platform/com/comerror.h"
 #include "platform/com/dispatch.h"
 #include "platform/ui/commandbar.h"
+#include "mainbarfixture.h"
+#include "testmain.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -14,13 +16,9 @@
 #include <QtTest>
 
 using namespace qv::platform;
+using qv::test::mainBarFixture;
 
 namespace {
-
-QString fixture()
-{
-    return QStringLiteral(QV_TEST_DATA_DIR "/mainbar.json");
-}
 
 // Entries of a menu: captions, "-" for a separator, a leading "*" for a check mark.
 QStringList entries(const QWidget *menu)
@@ -57,7 +55,7 @@ struct Fixture
     CommandBar bar;
     Fixture()
     {
-        bar.loadLayout(fixture());
+        bar.loadLayout(mainBarFixture());
         window.resize(800, 600);
         bar.attach(&window);
         window.show();
@@ -343,7 +341,7 @@ private slots:
         // The bar as a child of its window, both going at once.
         auto *window = new QMainWindow;
         auto *bar = new CommandBar(window);
-        bar->loadLayout(fixture());
+        bar->loadLayout(mainBarFixture());
         bar->attach(window);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -353,7 +351,7 @@ private slots:
         // The bar alone: what it drew leaves the window.
         QMainWindow kept;
         auto *own = new CommandBar;
-        own->loadLayout(fixture());
+        own->loadLayout(mainBarFixture());
         own->attach(&kept);
         QWidget holder;
         own->createToolBarWidget(&holder);
@@ -367,7 +365,7 @@ private slots:
     void attachingAnotherWindowMovesTheBar()
     {
         CommandBar bar;
-        bar.loadLayout(fixture());
+        bar.loadLayout(mainBarFixture());
         QMainWindow first;
         QMainWindow second;
         bar.attach(&first);
@@ -381,5 +379,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCommandBarRender)
+QV_TEST_MAIN(TestCommandBarRender)
 #include "tst_commandbar_render.moc"

@@ -6,6 +6,7 @@
 #include "platform/ui/spreadgrid.h"
 #include "platform/ui/vbcolor.h"
 #include "expecterror.h"
+#include "testmain.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -378,5 +379,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSpreadGrid)
+QV_TEST_MAIN(TestSpreadGrid)
 #include "tst_spreadgrid.moc"

@@ -5,6 +5,7 @@
 #include "platform/ui/messagepresenter.h"
 #include "platform/ui/screenmetrics.h"
 #include "platform/ui/vbcolor.h"
+#include "testmain.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -271,5 +272,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUiBasics)
+QV_TEST_MAIN(TestUiBasics)
 #include "tst_uibasics.moc"

@@ -6,6 +6,7 @@
 #include "platform/com/dispatch.h"
 #include "platform/settings/configroot.h"
 #include "suite/QvTbxMgr/tbxcodec.h"
+#include "testmain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -105,5 +106,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBaseStandIns)
+QV_TEST_GUILESS_MAIN(TestBaseStandIns)
 #include "tst_basestandins.moc"

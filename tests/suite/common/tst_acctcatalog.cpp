@@ -1,5 +1,7 @@
 #include "platform/com/comerror.h"
 #include "suite/common/acctcatalog.h"
+#include "testfiles.h"
+#include "testmain.h"
 
 #include <QtTest>
 #include <QJsonArray>
@@ -9,21 +11,10 @@
 using namespace qv::suite;
 using qv::platform::ComError;
 
+using qv::test::writeFile;
+using qv::test::readFile;
+
 namespace {
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 const QByteArray kTwoSets = R"({
     "comment": "kept by every registration",
@@ -212,5 +203,5 @@ void TestAcctCatalog::connectionStringRefusesUnsafePathsAndNames()
     QVERIFY_THROWS_EXCEPTION(ComError, AcctCatalog::sqliteConnectionString(path, database));
 }
 
-QTEST_GUILESS_MAIN(TestAcctCatalog)
+QV_TEST_GUILESS_MAIN(TestAcctCatalog)
 #include "tst_acctcatalog.moc"

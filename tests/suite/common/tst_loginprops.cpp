@@ -1,6 +1,7 @@
 // The connection string between the braces of the login property string, as every stand-in reads it.
 #include "platform/com/comerror.h"
 #include "suite/common/loginprops.h"
+#include "testmain.h"
 
 #include <QtTest>
 
@@ -43,5 +44,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLoginProps)
+QV_TEST_GUILESS_MAIN(TestLoginProps)
 #include "tst_loginprops.moc"

@@ -1,5 +1,6 @@
 #include "platform/com/comerror.h"
 #include "suite/common/passwordhash.h"
+#include "testmain.h"
 
 #include <QtTest>
 
@@ -108,5 +109,5 @@ void TestPasswordHash::damagedStoredHashIsAnError()
     }
 }
 
-QTEST_GUILESS_MAIN(TestPasswordHash)
+QV_TEST_GUILESS_MAIN(TestPasswordHash)
 #include "tst_passwordhash.moc"

@@ -4,6 +4,7 @@
 #include "platform/data/connection.h"
 #include "suite/demo/demobuilder.h"
 #include "tests/support/testdatabase.h"
+#include "testmain.h"
 
 #include <QtTest>
 #include <QSqlDatabase>
@@ -681,5 +682,5 @@ void TestDemoBuilder::serverBuildRefusesADatabaseInUseAndRegistersWithoutPasswor
     QVERIFY(!catalogue.readAll().contains(password.toUtf8()));
 }
 
-QTEST_GUILESS_MAIN(TestDemoBuilder)
+QV_TEST_GUILESS_MAIN(TestDemoBuilder)
 #include "tst_demobuilder.moc"

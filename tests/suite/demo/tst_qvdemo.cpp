@@ -1,4 +1,5 @@
 #include "tests/support/testdatabase.h"
+#include "testmain.h"
 
 #include <QtTest>
 #include <QCryptographicHash>
@@ -150,5 +151,5 @@ void TestQvDemo::buildsTheSetOnAServerBesideTheFile()
     QVERIFY2(again.err.contains(QStringLiteral("已经有账套")), qPrintable(again.err));
 }
 
-QTEST_GUILESS_MAIN(TestQvDemo)
+QV_TEST_GUILESS_MAIN(TestQvDemo)
 #include "tst_qvdemo.moc"

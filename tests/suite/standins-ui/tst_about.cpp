@@ -1,5 +1,6 @@
 // The about box and the console's help file beside the executable.
 #include "standinsfixture.h"
+#include "testmain.h"
 
 #include <QFile>
 #include <QLabel>
@@ -67,5 +68,5 @@ void TestAbout::helpFileIsCopiedBesideTheProgram()
         QVERIFY2(text.contains(section), qPrintable(section));
 }
 
-QTEST_MAIN(TestAbout)
+QV_TEST_MAIN(TestAbout)
 #include "tst_about.moc"

@@ -11,6 +11,7 @@
 #include "platform/ui/commandbar.h"
 #include "platform/ui/spreadgrid.h"
 #include "platform/ui/tool.h"
+#include "testmain.h"
 
 #include <QIcon>
 #include <QPointer>
@@ -634,5 +635,5 @@ void TestDemoFunc::unknownReportIsAClearErrorNamingIt()
     }
 }
 
-QTEST_MAIN(TestDemoFunc)
+QV_TEST_MAIN(TestDemoFunc)
 #include "tst_demofunc.moc"

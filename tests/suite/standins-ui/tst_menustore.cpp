@@ -5,6 +5,7 @@
 #include "platform/com/comerror.h"
 #include "platform/com/dictionary.h"
 #include "platform/data/connection.h"
+#include "testmain.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -266,5 +267,5 @@ void TestMenuStore::badArgumentsAreClearErrors()
     QVERIFY_THROWS_EXCEPTION(ComError, dispatch::callByRef(store.get(), QStringLiteral("ShowSetting"), notADictionary));
 }
 
-QTEST_MAIN(TestMenuStore)
+QV_TEST_MAIN(TestMenuStore)
 #include "tst_menustore.moc"

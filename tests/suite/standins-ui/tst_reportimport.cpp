@@ -6,6 +6,7 @@
 #include "platform/com/comerror.h"
 #include "platform/data/connection.h"
 #include "platform/ui/messagepresenter.h"
+#include "testmain.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -241,5 +242,5 @@ void TestReportImport::propertyStringWithoutAccountSetIsAnError()
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
-QTEST_MAIN(TestReportImport)
+QV_TEST_MAIN(TestReportImport)
 #include "tst_reportimport.moc"

@@ -3,6 +3,7 @@
 #include "platform/com/componentregistry.h"
 #include "platform/com/comptr.h"
 #include "platform/com/dispatch.h"
+#include "testmain.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -77,5 +78,5 @@ void TestVoucherEdit::showsTheLastKey()
     editor->hide();
 }
 
-QTEST_MAIN(TestVoucherEdit)
+QV_TEST_MAIN(TestVoucherEdit)
 #include "tst_voucheredit.moc"

@@ -5,6 +5,7 @@
 #include "platform/data/connection.h"
 #include "suite/QAVConnection/acctsession.h"
 #include "tests/support/testdatabase.h"
+#include "testmain.h"
 
 #include <QtTest>
 
@@ -118,5 +119,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_acctsession)
+QV_TEST_GUILESS_MAIN(tst_acctsession)
 #include "tst_acctsession.moc"

@@ -3,6 +3,7 @@
 #include "platform/com/comerror.h"
 #include "platform/data/recordset.h"
 #include "standinfixture.h"
+#include "testmain.h"
 
 #include <QtTest>
 #include <QSignalSpy>
@@ -15,16 +16,13 @@ using platform::ComError;
 using platform::ComPtr;
 using platform::Recordset;
 namespace dispatch = platform::dispatch;
+using qv::test::create;
+using qv::test::errorOf;
 
 namespace {
 
 // vbObjectError + 0x1201: a task refused because another user or workstation holds the function.
 constexpr int kErrTaskLocked = int(0x80040000u + 0x1201);
-
-ComPtr create(const char *progId)
-{
-    return platform::ComponentRegistry::instance().create(QLatin1String(progId));
-}
 
 qint32 startTask(QObject *mutex, QVariantList args)
 {
@@ -38,19 +36,6 @@ bool commitTask(QObject *mutex, const QString &props, qint32 taskID)
 }
 
 // The number of the ComError that the call raises; 0 when it raises none.
-template<typename F>
-int errorOf(F &&call, QString *description = nullptr)
-{
-    try {
-        call();
-    } catch (const ComError &e) {
-        if (description)
-            *description = e.description();
-        return e.number();
-    }
-    return 0;
-}
-
 } // namespace
 
 class tst_StandinData : public QObject
@@ -463,5 +448,5 @@ void tst_StandinData::timers()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_StandinData)
+QV_TEST_GUILESS_MAIN(tst_StandinData)
 #include "tst_standindata.moc"

@@ -6,6 +6,7 @@
 #include "standinfixture.h"
 #include "suite/QAVLogin/acctlogin.h"
 #include "suite/common/acctcatalog.h"
+#include "testmain.h"
 
 #include <QtTest>
 #include <QApplication>
@@ -21,6 +22,7 @@ using namespace qv;
 using platform::ComError;
 using platform::ComPtr;
 namespace dispatch = platform::dispatch;
+using qv::test::create;
 
 namespace {
 
@@ -68,11 +70,6 @@ void writeRecord(const QString &keyPath, const QString &user, const QString &pas
     platform::writeValue(key, QStringLiteral("UserName"), user);
     platform::writeValue(key, QStringLiteral("Password"), scramble(password));
     platform::writeValue(key, QStringLiteral("LogStatus"), QStringLiteral("2"));
-}
-
-ComPtr create(const char *progId)
-{
-    return platform::ComponentRegistry::instance().create(QLatin1String(progId));
 }
 
 // Chinese text typed as an input method delivers it.
@@ -450,5 +447,5 @@ void tst_StandinLogin::serverPasswordStaysOutOfTheSessionAndErrors()
     }
 }
 
-QTEST_MAIN(tst_StandinLogin)
+QV_TEST_MAIN(tst_StandinLogin)
 #include "tst_standinlogin.moc"

@@ -5,6 +5,7 @@
 #include "platform/com/dictionary.h"
 #include "platform/data/recordset.h"
 #include "standinfixture.h"
+#include "testmain.h"
 
 #include <QtTest>
 
@@ -13,6 +14,8 @@ using platform::ComError;
 using platform::ComPtr;
 using platform::Recordset;
 namespace dispatch = platform::dispatch;
+using qv::test::create;
+using qv::test::errorOf;
 
 namespace {
 
@@ -67,19 +70,6 @@ QVariantMap rowWhere(Recordset *rs, const QString &criteria)
     }
     rs->setFilter(QString());
     return row;
-}
-
-template<typename F>
-int errorOf(F &&call, QString *description = nullptr)
-{
-    try {
-        call();
-    } catch (const ComError &e) {
-        if (description)
-            *description = e.description();
-        return e.number();
-    }
-    return 0;
 }
 
 // A customer and a supplier of the test's own with movements in May and June 2025 (the demo's
@@ -613,5 +603,5 @@ void tst_StandinReports::protocolErrors()
         QCOMPARE(errorOf([&] { dispatch::call(component.get(), QStringLiteral("GetReportData")); }), 5);
 }
 
-QTEST_GUILESS_MAIN(tst_StandinReports)
+QV_TEST_GUILESS_MAIN(tst_StandinReports)
 #include "tst_standinreports.moc"
