@@ -251,11 +251,8 @@ function(qv_share_precompiled_headers)
     endif()
     _qv_precompiled_maker(maker ${kind})
     target_precompile_headers(${t} REUSE_FROM ${maker})
-    # The file AUTOMOC makes for meta-object code no .cpp includes is nearly always empty, but for
-    # the tests' shared fixtures.
-    if(kind MATCHES "^test")
-      continue()
-    endif()
+    # The file AUTOMOC makes for meta-object code no .cpp includes is empty: each class's .cpp
+    # includes its own.
     get_target_property(autogen_dir ${t} AUTOGEN_BUILD_DIR)
     if(NOT autogen_dir)
       get_target_property(binary_dir ${t} BINARY_DIR)

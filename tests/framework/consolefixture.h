@@ -1,6 +1,7 @@
 // A console ready for window tests: a private configuration, a published session, and fakes for
 // the suite components the main window and the child windows call.
-// Its meta-object code compiles once for each module's test program that lists it among its sources.
+// Its meta-object code compiles in consolefixture.cpp, and for the home page's tests in
+// homepagefixture.cpp.
 #pragma once
 
 #include "testsupport.h"

@@ -1,7 +1,7 @@
 // A console with the real home page over small SQLite files: an account set with the suite's report
 // definitions, a local data file with element rows, and fakes for the report-list component, the
 // functions the page launches and the report import.
-// Its meta-object code compiles once for the module's test program (it is among the program's sources).
+// Its meta-object code compiles in homepagefixture.cpp.
 #pragma once
 
 #include "../framework/consolefixture.h"

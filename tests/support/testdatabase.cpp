@@ -148,8 +148,14 @@ void TestDatabase::makeOnServer(const QString &templateName)
     m_error = withServer([&name, &templateName](QSqlDatabase &db) {
         QSqlQuery q(db);
         QString sql = QStringLiteral("CREATE DATABASE \"%1\"").arg(name);
-        if (!templateName.isEmpty())
+        if (!templateName.isEmpty()) {
             sql += QStringLiteral(" TEMPLATE \"%1\"").arg(templateName);
+            // A copy of the template's files takes half the time of one through the write-ahead
+            // log (the default since version 15) for databases this small.
+            if (q.exec(QStringLiteral("SELECT current_setting('server_version_num')::int >= 150000")) && q.next()
+                && q.value(0).toBool())
+                sql += QStringLiteral(" STRATEGY FILE_COPY");
+        }
         if (!q.exec(sql))
             return QStringLiteral("CREATE DATABASE failed: ") + q.lastError().text();
         return QString();

@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 namespace qv::test {
@@ -144,7 +145,18 @@ public:
     {
         exec(QStringLiteral("insert into t_User (FUserID, FName, FDescription, FPasswordHash, FEmpID, FIsAdmin,"
                             " FForbidden) values (?, ?, '', ?, 0, 0, ?)"),
-             {id, name, suite::hashPassword(password), forbidden ? 1 : 0});
+             {id, name, passwordHash(password), forbidden ? 1 : 0});
+    }
+
+    // A password's hash, made once per test process: a hash costs a noticeable fraction of a
+    // second by design, and the tests add the same users to every fresh account set.
+    static QString passwordHash(const QString &password)
+    {
+        static QHash<QString, QString> hashes;
+        auto found = hashes.constFind(password);
+        if (found == hashes.constEnd())
+            found = hashes.insert(password, suite::hashPassword(password));
+        return *found;
     }
 
     // One small account set per test process, built on first use and copied for every test.
