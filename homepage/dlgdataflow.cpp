@@ -10,6 +10,7 @@
 #include "framework/shared.h"
 #include "framework/startup.h"
 #include "homepage/elidedlabel.h"
+#include "homepage/imagebuttons.h"
 #include "homepage/refreshinterval.h"
 #include "homepage/twips.h"
 #include "platform/com/comerror.h"
@@ -38,8 +39,6 @@ using namespace qv::framework;
 using namespace qv::platform;
 
 namespace {
-
-const char *const kTagProperty = "Tag";
 
 QWidget *newPanel(QWidget *parent, const char *name, const QColor &background = QColor())
 {
@@ -470,12 +469,12 @@ QLabel *dlgDataFlow::loadReportLabel(int index)
 
 QString dlgDataFlow::tagOf(const QWidget *control)
 {
-    return control ? control->property(kTagProperty).toString() : QString();
+    return homepage::tagOf(control);
 }
 
 void dlgDataFlow::setTag(QWidget *control, const QString &tag)
 {
-    control->setProperty(kTagProperty, tag);
+    homepage::setTag(control, tag);
 }
 
 QObject *dlgDataFlow::toolBar() const

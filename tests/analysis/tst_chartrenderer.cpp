@@ -18,13 +18,13 @@ namespace {
 
 const QVariant kNull = QVariant(QMetaType::fromType<double>());
 
-struct Panel
+struct ChartPanel
 {
     QWidget picNopic;
     platform::BarChart *chart = new platform::BarChart(&picNopic);
     QLabel *noData = new QLabel(QStringLiteral("无显示数据"), &picNopic);
     AnalysisContext ctx;
-    Panel()
+    ChartPanel()
     {
         ctx.MSChart = chart;
         ctx.lblNoData = noData;
@@ -51,7 +51,7 @@ class tst_ChartRenderer : public QObject
 private slots:
     void stockStatusShowsTheFirstSevenAsOneCategory()
     {
-        Panel p;
+        ChartPanel p;
         p.ctx.mCurrentAnalysis = 2;
         RecordsetPtr rs = stockRows(9);
         rs->moveLast();
@@ -92,7 +92,7 @@ private slots:
     {
         QFETCH(int, dimension);
         QFETCH(QStringList, series);
-        Panel p;
+        ChartPanel p;
         p.ctx.mCurrentAnalysis = 1;
         QList<QVariantList> rows;
         for (int i = 0; i < 10; ++i)
@@ -123,7 +123,7 @@ private slots:
 
     void zoomShowsWholeNames()
     {
-        Panel p;
+        ChartPanel p;
         p.ctx.mCurrentAnalysis = 1;
         RecordsetPtr rs = Recordset::fromRows({"FCustName", "FAmountFor", "FReceiveAmountFor"},
                                               {{"六个字的客户", 1.0, 1.0}, {"五个字客户", 2.0, 2.0}});
@@ -155,7 +155,7 @@ private slots:
         QFETCH(int, dimension);
         QFETCH(QString, name);
         QFETCH(QString, title);
-        Panel p;
+        ChartPanel p;
         RecordsetPtr rs = Recordset::fromRows(
             {"FName", "fmodel", "FProp01Name", "FProp07Name", "FProp08Name", "FProfit"},
             {{"螺丝(小计)", "M3", "华东客户(小计)", "销售部(小计)", "张三(小计)", 1234.565}});
@@ -169,7 +169,7 @@ private slots:
 
     void overstockTakesFiveAndNullHasNoLabel()
     {
-        Panel p;
+        ChartPanel p;
         QList<QVariantList> rows;
         for (int i = 0; i < 6; ++i)
             rows << QVariantList{QStringLiteral("物料%1").arg(i), kNull, i == 2 ? kNull : QVariant(-5.0 * i)};
@@ -186,7 +186,7 @@ private slots:
 
     void emptyResultHidesTheChartAndKeepsItsContent()
     {
-        Panel p;
+        ChartPanel p;
         p.ctx.mCurrentAnalysis = 2;
         RecordsetPtr rs = stockRows(3);
         DrawAnalysisChart(p.ctx, rs.get(), 2, 0);
@@ -203,7 +203,7 @@ private slots:
 
     void missingFieldLeavesTheOldValue()
     {
-        Panel p;
+        ChartPanel p;
         RecordsetPtr rs = stockRows(2);
         DrawAnalysisChart(p.ctx, rs.get(), 2, 0);
         RecordsetPtr noQty = Recordset::fromRows({"Fstockname"}, {{"甲库"}, {"乙库"}});
@@ -216,14 +216,14 @@ private slots:
 
     void unknownKindGoesToTheCaller()
     {
-        Panel p;
+        ChartPanel p;
         RecordsetPtr rs = stockRows(2);
         QVERIFY_THROWS_EXCEPTION(qv::platform::ComError, DrawAnalysisChart(p.ctx, rs.get(), 3, 0));
     }
 
     void overtakenRunDrawsNothing()
     {
-        Panel p;
+        ChartPanel p;
         RecordsetPtr stock = stockRows(2);
         AnalysisRun first(p.ctx);
         {
@@ -240,7 +240,7 @@ private slots:
 
     void otherAnalysisHidesTheChart()
     {
-        Panel p;
+        ChartPanel p;
         RecordsetPtr rs = stockRows(2);
         DrawAnalysisChart(p.ctx, rs.get(), 2, 0);
         HideChartOfOtherAnalysis(p.ctx, 2);

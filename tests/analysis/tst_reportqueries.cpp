@@ -149,9 +149,9 @@ const QStringList kReportProgIds{"QAVPurchaseRpt.Rpt119", "QAVSaleRpt.Rpt138", "
                                  "QAVCaculateRpt.Rpt2167", "QAVStockRpt.Rpt112"};
 
 // The panel and board controls the routines write into, with a currency and four dimensions.
-struct Panel : test::AnalysisPanelHost
+struct QueryPanel : test::AnalysisPanelHost
 {
-    Panel()
+    QueryPanel()
     {
         dj.addItem(QStringLiteral("综合本位币"), 0);
         dj.addItem(QStringLiteral("美元"), 2);
@@ -278,7 +278,7 @@ void tst_ReportQueries::arApFilters()
     QFETCH(bool, fromPanel);
     QFETCH(int, preset);
     QFETCH(QStringList, expected);
-    Panel panel;
+    QueryPanel panel;
     panel.sj.setCurrentIndex(preset);
     panel.dj.setCurrentIndex(1);
     platform::DictionaryPtr filter = payables ? GetPayableFilter(panel.ctx, fromPanel) : GetReceivableFilter(panel.ctx, fromPanel);
@@ -293,7 +293,7 @@ void tst_ReportQueries::arApFilters()
 // No currency selected in the panel: the query is refused with an error box, nothing is sent.
 void tst_ReportQueries::noCurrencySelected()
 {
-    Panel panel;
+    QueryPanel panel;
     panel.sj.setCurrentIndex(7);
     panel.dj.setCurrentIndex(-1);
     QCOMPARE([&] {
@@ -366,7 +366,7 @@ void tst_ReportQueries::reportProtocol()
     QFETCH(int, preset);
     QFETCH(QString, progId);
     QFETCH(QStringList, keys);
-    Panel panel;
+    QueryPanel panel;
     panel.sj.setCurrentIndex(preset);
     if (routine == QLatin1String("purchase panel"))
         LoadPurchaseOrderTotals(panel.ctx, true);
@@ -419,7 +419,7 @@ void tst_ReportQueries::totalsIntoCells()
                   {totalMarker, 1234.565, QVariant(QMetaType::fromType<double>()), -2.345, 7.005, 0, 0, 0, 0, 0, 0,
                    QString()}};
     }
-    Panel panel;
+    QueryPanel panel;
     for (int i = 0; i < 3; ++i) {
         for (int row = 1; row <= 9; ++row)
             panel.ctx.fpGrid[size_t(i)]->SetText(i == 0 ? 1 : i == 1 ? 2 : 3, row, 99.0);
@@ -448,7 +448,7 @@ void tst_ReportQueries::failingPurchaseLetsSalesRun()
     ReportScript &sales = scripts()[QStringLiteral("QAVSaleRpt.Rpt138")];
     sales.fields = QStringList{"FSumSort", "FOrderQty", "FCommitQty", "FUnCommitQty"};
     sales.rows = {{101, 8, 6, 2}};
-    Panel panel;
+    QueryPanel panel;
     panel.ctx.fpSpread->SetText(1, 3, 5.0);
     LoadPurchaseOrderTotals(panel.ctx, true);
     LoadSaleOrderTotals(panel.ctx, true);
@@ -487,7 +487,7 @@ void tst_ReportQueries::arApChecks()
     ReportScript &data = scripts()[QStringLiteral("QAVQXWARAPRpt.Data")];
     data.fields = QStringList{"FSumSort", "FCustName", "FAmountFor", "FReceiveAmountFor"};
     data.giveNone = true;
-    Panel panel;
+    QueryPanel panel;
     panel.sj.setCurrentIndex(7);
     panel.dj.setCurrentIndex(0);
     RunArApAnalysis(panel.ctx);
@@ -542,7 +542,7 @@ void tst_ReportQueries::arApChartLeavesSummaryRowsOut()
     data.source = QStringLiteral(
         "SELECT 0 AS FSumSort, '甲供应商' AS FSupplyName, 10.0 AS FAmountFor, 4.0 AS FPayAmountFor"
         " UNION ALL SELECT 101, '华东小计', 10.0, 4.0 UNION ALL SELECT 102, '合计', 10.0, 4.0");
-    Panel panel;
+    QueryPanel panel;
     panel.ctx.mCurrentAnalysis = 1;
     panel.sj.setCurrentIndex(7);
     panel.dj.setCurrentIndex(0);
@@ -563,7 +563,7 @@ void tst_ReportQueries::arApOnTheDemo()
     fixture.publishSession(fixture.props());
     framework::gConnAcct = std::make_shared<platform::Connection>();
     framework::gConnAcct->open(fixture.connectionString());
-    Panel panel;
+    QueryPanel panel;
     panel.ctx.mCurrentAnalysis = 1;
     panel.sj.setCurrentIndex(11);   // before today
     panel.dj.setCurrentIndex(0);
@@ -623,7 +623,7 @@ void tst_ReportQueries::profitClamp()
     fixture.exec(QStringLiteral("update t_SystemProfile set FValue = ? where FCategory = 'IC' and FKey = 'StartPeriod'"),
                  {stockStart.section(QLatin1Char('-'), 1, 1)});
     fixture.publishSession(fixture.props());
-    Panel panel;
+    QueryPanel panel;
     panel.sj.setCurrentIndex(preset);
     RunProfitAnalysis(panel.ctx);
     QCOMPARE(m_messages.count(), 0);
@@ -646,7 +646,7 @@ void tst_ReportQueries::profitAndLimitCharts()
     struct Case { int dx; int dj; int sumMode; int groupBy; int filterOption; int itemClass; };
     const Case cases[] = {{0, 0, 7, 0, 2, 0}, {1, 1, 0, 1, 1, 1}, {2, -1, 0, 1, 2, 7}, {3, 1, 0, 1, 1, 8}};
     for (const Case &c : cases) {
-        Panel panel;
+        QueryPanel panel;
         panel.ctx.mCurrentAnalysis = 0;
         panel.sj.setCurrentIndex(10);
         panel.dx.setCurrentIndex(c.dx);
@@ -672,7 +672,7 @@ void tst_ReportQueries::profitAndLimitCharts()
     const QList<std::tuple<int, int, QString>> limitCases{
         {0, 1, " FBUUnitDiff DESC "}, {1, 2, " FBUUnitDiff ASC "}, {-1, 0, " FBUUnitDiff DESC "}};
     for (const auto &[dx, aType, orderBy] : limitCases) {
-        Panel panel;
+        QueryPanel panel;
         panel.ctx.mCurrentAnalysis = 4;
         panel.dx.setCurrentIndex(dx);
         RunStockLimitAnalysis(panel.ctx);
@@ -698,7 +698,7 @@ void tst_ReportQueries::analysesOnTheDemo()
     framework::gConnAcct->open(fixture.connectionString());
 
     for (int dimension = 0; dimension < 4; ++dimension) {
-        Panel panel;
+        QueryPanel panel;
         panel.ctx.mCurrentAnalysis = 0;
         panel.sj.setCurrentIndex(11);   // before today: the demo's whole history
         panel.dj.setCurrentIndex(dimension % 2);
@@ -717,7 +717,7 @@ void tst_ReportQueries::analysesOnTheDemo()
     fixture.exec(QStringLiteral("update t_ICItem set FLowLimit = 1000000 where FItemID = (select min(FItemID)"
                                 " from t_ICItem where FDeleted = 0)"));
     for (int kind = 0; kind < 2; ++kind) {
-        Panel panel;
+        QueryPanel panel;
         panel.ctx.mCurrentAnalysis = 4;
         panel.dx.setCurrentIndex(kind);
         RunStockLimitAnalysis(panel.ctx);
@@ -730,7 +730,7 @@ void tst_ReportQueries::analysesOnTheDemo()
             QVERIFY(kind == 0 ? m.value(0, c - 1) >= m.value(0, c) : m.value(0, c - 1) <= m.value(0, c));
     }
 
-    Panel panel;
+    QueryPanel panel;
     panel.sj.setCurrentIndex(10);   // this year, today's purchase order included
     LoadPurchaseOrderTotals(panel.ctx, true);
     LoadSaleOrderTotals(panel.ctx, true);

@@ -25,7 +25,7 @@ struct ProcessEnded
 int gLoginAnswer = -1;
 bool gNestedEnter = false;
 
-class FakeEditionLogin : public QObject
+class FixedEditionLogin : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString UserName READ name)
@@ -46,7 +46,7 @@ public:
     }
 };
 
-class FakeSilentLogin : public QObject
+class FixedSilentLogin : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString AcctName READ name)
@@ -79,8 +79,8 @@ private slots:
     void init()
     {
         m_console = std::make_unique<qv::test::ConsoleFixture>();
-        m_console->fakes.add("QAVZOLTLogin.clsLogin", [] { return new FakeEditionLogin; });
-        m_console->fakes.add("QAVLogin.NoUILogin", [] { return new FakeSilentLogin; });
+        m_console->fakes.add("QAVZOLTLogin.clsLogin", [] { return new FixedEditionLogin; });
+        m_console->fakes.add("QAVLogin.NoUILogin", [] { return new FixedSilentLogin; });
         setProcessEnder([](int code) { throw ProcessEnded{code}; });
         setCommandLine(QString());
         gLoginAnswer = -1;
