@@ -65,8 +65,8 @@ endfunction()
 # qv_add_test(NAME tst_x SOURCES a.cpp ... LIBS lib ... [DBUS] [COMPONENTS plugin ... | ALL_COMPONENTS]
 #             [DEFINITIONS def ...] [DEPENDS target ...])
 # A QtTest class registered with CTest as NAME. The tests of one module (a folder of tests/) share
-# one program, tests_<module>, built a few files to a unit: most of a test file's compile is Qt's
-# inline code, which a unit then emits once. Each test still runs alone, in a process of its own: the
+# one program, tests_<module>, built as one unit: most of a test file's compile is Qt's inline code,
+# which the unit then emits once. Each test still runs alone, in a process of its own: the
 # program runs the test its first argument names (tests/support/testmain.h). DBUS runs it under its
 # own session bus. A test that creates stand-ins by ProgID names their plugins (or every one), and a
 # test that needs other targets built first names them, so the build makes them first.
@@ -87,8 +87,8 @@ function(qv_add_test)
         QV_TESTS_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests"
         QV_COMPONENT_BUILD_DIR="${QV_COMPONENT_DIR}"
         QV_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-    if(QV_UNITY_BUILD)
-      set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    if(QV_UNITY_BUILD)   # one unit for the module's tests
+      set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
     endif()
   endif()
   target_sources(${program} PRIVATE ${T_SOURCES})
