@@ -294,8 +294,9 @@ function(qv_moc_own_headers)
 endfunction()
 
 # qv_unity_libraries(dir ...): the libraries and plugins under the directories compile their .cpp
-# files a few at a time in one unit, so the headers they share are read once per unit.
-option(QV_UNITY_BUILD "Compile the libraries' sources a few at a time in one unit" ON)
+# files in one unit each, so the headers they share are read, and the inline code they share is
+# compiled, once.
+option(QV_UNITY_BUILD "Compile each library's and each test program's sources in one unit" ON)
 function(qv_unity_libraries)
   if(NOT QV_UNITY_BUILD)
     return()
@@ -304,7 +305,7 @@ function(qv_unity_libraries)
   foreach(t ${targets})
     get_target_property(type ${t} TYPE)
     if(type MATCHES "^(SHARED_LIBRARY|MODULE_LIBRARY|STATIC_LIBRARY)$")
-      set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+      set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
     endif()
   endforeach()
 endfunction()
