@@ -63,15 +63,17 @@ function(qv_check_suite_layer)
 endfunction()
 
 # qv_add_test(NAME tst_x SOURCES a.cpp ... LIBS lib ... [DBUS] [COMPONENTS plugin ... | ALL_COMPONENTS]
-#             [DEFINITIONS def ...] [DEPENDS target ...])
+#             [DEFINITIONS def ...] [DEPENDS target ...] [COST seconds])
 # A QtTest class registered with CTest as NAME. The tests of one module (a folder of tests/) share
 # one program, tests_<module>, built as one unit: most of a test file's compile is Qt's inline code,
 # which the unit then emits once. Each test still runs alone, in a process of its own: the
 # program runs the test its first argument names (tests/support/testmain.h). DBUS runs it under its
 # own session bus. A test that creates stand-ins by ProgID names their plugins (or every one), and a
-# test that needs other targets built first names them, so the build makes them first.
+# test that needs other targets built first names them, so the build makes them first. A test that
+# takes long names its usual time on two cores: CTest starts the costliest tests first, and on a first
+# run, before it has timings of its own, it has only these.
 function(qv_add_test)
-  cmake_parse_arguments(T "DBUS;ALL_COMPONENTS" "NAME" "SOURCES;LIBS;COMPONENTS;DEFINITIONS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "DBUS;ALL_COMPONENTS" "NAME;COST" "SOURCES;LIBS;COMPONENTS;DEFINITIONS;DEPENDS" ${ARGN})
   file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   string(REGEX REPLACE "/.*" "" module ${folder})
   set(program tests_${module})
@@ -110,6 +112,9 @@ function(qv_add_test)
   set(env "QT_QPA_PLATFORM=offscreen;QV_COMPONENT_DIR=${QV_COMPONENT_DIR}" ${QV_TEST_SANITIZER_ENV})
   math(EXPR timeout "300 * ${QV_TEST_TIMEOUT_SCALE}")
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${timeout})
+  if(T_COST)
+    set_tests_properties(${T_NAME} PROPERTIES COST ${T_COST})
+  endif()
 endfunction()
 
 # qv_add_component(NAME QAVLogin SOURCES ... LIBS ...)
