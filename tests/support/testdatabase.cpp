@@ -151,9 +151,12 @@ void TestDatabase::makeOnServer(const QString &templateName)
         if (!templateName.isEmpty()) {
             sql += QStringLiteral(" TEMPLATE \"%1\"").arg(templateName);
             // A copy of the template's files takes half the time of one through the write-ahead
-            // log (the default since version 15) for databases this small.
-            if (q.exec(QStringLiteral("SELECT current_setting('server_version_num')::int >= 150000")) && q.next()
-                && q.value(0).toBool())
+            // log (the default since version 15) for databases this small. One server per run:
+            // its version is asked once.
+            static const bool copiesFiles =
+                q.exec(QStringLiteral("SELECT current_setting('server_version_num')::int >= 150000")) && q.next()
+                && q.value(0).toBool();
+            if (copiesFiles)
                 sql += QStringLiteral(" STRATEGY FILE_COPY");
         }
         if (!q.exec(sql))

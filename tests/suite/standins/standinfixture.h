@@ -5,7 +5,7 @@
 // this process in the shared store.
 #pragma once
 
-#include "platform/com/comerror.h"
+#include "expecterror.h"
 #include "platform/com/comptr.h"
 #include "platform/com/componentregistry.h"
 #include "platform/com/dispatch.h"
@@ -27,20 +27,6 @@ namespace qv::test {
 inline platform::ComPtr create(const char *progId)
 {
     return platform::ComponentRegistry::instance().create(QLatin1String(progId));
-}
-
-// The number of the error the call raised (and its description, when asked); 0 when it raised none.
-template <typename F>
-int errorOf(F &&call, QString *description = nullptr)
-{
-    try {
-        call();
-    } catch (const platform::ComError &e) {
-        if (description)
-            *description = e.description();
-        return e.number();
-    }
-    return 0;
 }
 
 class StandinFixture

@@ -17,7 +17,8 @@ using platform::ComPtr;
 using platform::Recordset;
 namespace dispatch = platform::dispatch;
 using qv::test::create;
-using qv::test::errorOf;
+using qv::test::errorNumber;
+using qv::test::expectError;
 
 namespace {
 
@@ -121,11 +122,12 @@ void tst_StandinData::exclusiveTaskKeepsOthersOut()
 
     const qint32 held = task(admin, "TESTHOST", 1, 6);
     QVERIFY(held > 0);
-    QString why;
-    QCOMPARE(errorOf([&] { task(sales, "OTHERHOST", 1, 6); }, &why), kErrTaskLocked);
+    const platform::ComError locked = expectError([&] { task(sales, "OTHERHOST", 1, 6); });
+    const QString why = locked.description();
+    QCOMPARE(locked.number(), kErrTaskLocked);
     QVERIFY2(why.contains(QStringLiteral("Administrator")) && why.contains(QStringLiteral("TESTHOST")), qPrintable(why));
-    QCOMPARE(errorOf([&] { task(sales, "OTHERHOST", 0, 6); }), kErrTaskLocked);   // shared against exclusive
-    QCOMPARE(errorOf([&] { task(admin, "OTHERHOST", 1, 6); }), kErrTaskLocked);   // same user, other station
+    QCOMPARE(errorNumber([&] { task(sales, "OTHERHOST", 0, 6); }), kErrTaskLocked);   // shared against exclusive
+    QCOMPARE(errorNumber([&] { task(admin, "OTHERHOST", 1, 6); }), kErrTaskLocked);   // same user, other station
     QVERIFY(task(admin, "TESTHOST", 1, 6) > held);                                 // the holder itself
     QVERIFY(task(sales, "OTHERHOST", 1, 7) > 0);                                  // another period
 
@@ -161,7 +163,7 @@ void tst_StandinData::taskWaitsForAStationRegisteringTheSameFunction()
 
     std::atomic<int> outcome{-1};
     std::thread station([&] {
-        outcome = errorOf([&] {
+        outcome = errorNumber([&] {
             startTask(mutex.get(), {admin, 3, QStringLiteral("K001"), QStringLiteral("TESTHOST"), 1, 2025, 6});
         });
     });
@@ -247,16 +249,17 @@ void tst_StandinData::getRsBySQLErrors()
         std::unique_ptr<QObject> rows(
             platform::variantObject(dispatch::call(report.get(), QStringLiteral("GetRsBySQL"), {props, sql})));
     };
-    QString why;
-    QVERIFY(errorOf([&] { run(fixture.props(), QStringLiteral("select * from t_NoSuchTable")); }, &why) != 0);
+    const platform::ComError noTable = expectError([&] { run(fixture.props(), QStringLiteral("select * from t_NoSuchTable")); });
+    const QString why = noTable.description();
+    QVERIFY(noTable.number() != 0);
     QVERIFY2(why.contains(QStringLiteral("t_NoSuchTable"), Qt::CaseInsensitive), qPrintable(why));
-    QCOMPARE(errorOf([&] { run(fixture.props(), QStringLiteral("  ")); }), int(platform::err::InvalidCall));
-    QCOMPARE(errorOf([&] { run(QStringLiteral("UserName=x;"), QStringLiteral("select 1")); }),
+    QCOMPARE(errorNumber([&] { run(fixture.props(), QStringLiteral("  ")); }), int(platform::err::InvalidCall));
+    QCOMPARE(errorNumber([&] { run(QStringLiteral("UserName=x;"), QStringLiteral("select 1")); }),
              int(platform::err::InvalidCall));
     // A missing database is reported, never created.
     const QString name = fixture.databaseName();
     const QString missing = fixture.props().replace(name, name + QStringLiteral("_gone"));
-    QVERIFY(errorOf([&] { run(missing, QStringLiteral("select 1")); }) != 0);
+    QVERIFY(errorNumber([&] { run(missing, QStringLiteral("select 1")); }) != 0);
     if (!fixture.isPostgres())
         QVERIFY(!QFile::exists(name + QStringLiteral("_gone")));
 }
@@ -296,12 +299,12 @@ void tst_StandinData::appConnectionErrors()
     ComPtr connection = create("QAVConnection.AppConnection");
     const QString update = QStringLiteral("update t_UserMenuStore set FClickCount = 99 where FInnerID=3");
     // Without a session of this process there is no account set to reach.
-    QCOMPARE(errorOf([&] { dispatch::call(connection.get(), QStringLiteral("Execute3"), {update}); }),
+    QCOMPARE(errorNumber([&] { dispatch::call(connection.get(), QStringLiteral("Execute3"), {update}); }),
              int(platform::err::InvalidCall));
 
     fixture.publishSession(fixture.props());
     // One statement at a time: a text of two runs neither.
-    QVERIFY(errorOf([&] {
+    QVERIFY(errorNumber([&] {
                 dispatch::call(connection.get(), QStringLiteral("Execute3"),
                                {update + QStringLiteral("; delete from t_UserMenuStore")});
             })
@@ -420,7 +423,7 @@ void tst_StandinData::glDataWithoutSession()
     test::StandinFixture fixture;
     QVERIFY(fixture.ok());
     ComPtr gl = create("QAVWYCGLView.GLData");
-    QCOMPARE(errorOf([&] { dispatch::get(gl.get(), QStringLiteral("SystemProfile")); }), int(platform::err::InvalidCall));
+    QCOMPARE(errorNumber([&] { dispatch::get(gl.get(), QStringLiteral("SystemProfile")); }), int(platform::err::InvalidCall));
 }
 
 void tst_StandinData::timers()
@@ -443,7 +446,7 @@ void tst_StandinData::timers()
     QCOMPARE(dispatch::call(service.get(), QStringLiteral("TimerCount")).toInt(), 1);
 
     for (int seconds : {0, -1, 24 * 60 * 60 + 1}) {
-        QCOMPARE(errorOf([&] { dispatch::call(service.get(), QStringLiteral("StartTimer"), {seconds}); }),
+        QCOMPARE(errorNumber([&] { dispatch::call(service.get(), QStringLiteral("StartTimer"), {seconds}); }),
                  int(platform::err::InvalidCall));
     }
 }

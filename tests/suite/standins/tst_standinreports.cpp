@@ -15,7 +15,7 @@ using platform::ComPtr;
 using platform::Recordset;
 namespace dispatch = platform::dispatch;
 using qv::test::create;
-using qv::test::errorOf;
+using qv::test::errorNumber;
 
 namespace {
 
@@ -39,7 +39,7 @@ struct Report
 Report runReport(const char *progId, int rptId, const platform::DictionaryPtr &filter)
 {
     Report report;
-    report.component = platform::ComponentRegistry::instance().create(QLatin1String(progId));
+    report.component = create(progId);
     dispatch::set(report.component.get(), QStringLiteral("RptID"), qint16(rptId));
     dispatch::set(report.component.get(), QStringLiteral("ExtFirter"), qint16(rptId));
     dispatch::set(report.component.get(), QStringLiteral("Filter"), platform::objectVariant(filter.get()));
@@ -331,7 +331,7 @@ void tst_StandinReports::arApFilterErrors()
     QVERIFY(fixture.ok());
     platform::DictionaryPtr filter = makeFilter(arApKeys("2025-06-01", "2025-06-30", qint32(0)));
     filter->setItem(key, value);
-    QCOMPARE(errorOf([&] { runArAp(fixture, receivables, filter); }), error);
+    QCOMPARE(errorNumber([&] { runArAp(fixture, receivables, filter); }), error);
 }
 
 // The balances computed from the movements up to today are today's open invoices.
@@ -594,13 +594,13 @@ void tst_StandinReports::protocolErrors()
     test::StandinFixture fixture;
     QVERIFY(fixture.ok());
     fixture.publishSession(fixture.props());
-    QCOMPARE(errorOf([&] { runReport(progId.toLatin1().constData(), rptId, makeFilter(keys)); }), error);
+    QCOMPARE(errorNumber([&] { runReport(progId.toLatin1().constData(), rptId, makeFilter(keys)); }), error);
 
     // No filter at all.
     ComPtr component = platform::ComponentRegistry::instance().create(progId);
     dispatch::set(component.get(), QStringLiteral("RptID"), qint16(rptId));
     if (error == 0)
-        QCOMPARE(errorOf([&] { dispatch::call(component.get(), QStringLiteral("GetReportData")); }), 5);
+        QCOMPARE(errorNumber([&] { dispatch::call(component.get(), QStringLiteral("GetReportData")); }), 5);
 }
 
 QV_TEST_GUILESS_MAIN(tst_StandinReports)
