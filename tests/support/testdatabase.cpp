@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <atomic>
 #include <functional>
@@ -28,29 +29,67 @@ QHash<QString, QString> items(const QString &connectionString)
     return result;
 }
 
-// Runs `work` on a connection of its own to the server's maintenance database.
-QString withServer(const std::function<QString(QSqlDatabase &)> &work)
+// A connection to the server's maintenance database, named `name`.
+QSqlDatabase openServer(const QString &name, QString &error)
 {
-    static std::atomic<int> counter{0};
-    const QString name = QStringLiteral("qv.test.server.%1").arg(++counter);
+    const QHash<QString, QString> server = items(serverConnectionString());
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(server.value(QStringLiteral("host")));
+    if (const int port = server.value(QStringLiteral("port")).toInt(); port > 0)
+        db.setPort(port);
+    db.setDatabaseName(server.value(QStringLiteral("database"), QStringLiteral("postgres")));
+    db.setUserName(server.value(QStringLiteral("user id")));
+    db.setPassword(server.value(QStringLiteral("password")));
+    if (!db.open())
+        error = QStringLiteral("test server not reachable: ") + db.lastError().text();
+    return db;
+}
+
+void closeServer(const QString &name)
+{
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+}
+
+const QString kKeptConnection = QStringLiteral("qv.test.server");
+
+void dropKeptConnection()
+{
+    closeServer(kKeptConnection);
+}
+
+// Runs `work` on a connection to the server's maintenance database, named `name`; closes it after
+// unless it is kept.
+QString runOn(const QString &name, bool keep, const std::function<QString(QSqlDatabase &)> &work)
+{
     QString error;
     {
-        const QHash<QString, QString> server = items(serverConnectionString());
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(server.value(QStringLiteral("host")));
-        if (const int port = server.value(QStringLiteral("port")).toInt(); port > 0)
-            db.setPort(port);
-        db.setDatabaseName(server.value(QStringLiteral("database"), QStringLiteral("postgres")));
-        db.setUserName(server.value(QStringLiteral("user id")));
-        db.setPassword(server.value(QStringLiteral("password")));
-        if (!db.open())
-            error = QStringLiteral("test server not reachable: ") + db.lastError().text();
-        else
+        QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name) : openServer(name, error);
+        if (error.isEmpty())
             error = work(db);
-        db.close();
     }
-    QSqlDatabase::removeDatabase(name);
+    if (!keep || !error.isEmpty())
+        closeServer(name);
     return error;
+}
+
+// Runs `work` on a connection to the server's maintenance database. On the application's thread
+// one connection serves the whole process: each new connection costs the server a process of its
+// own (tens of milliseconds), and the tests make and drop a database for every row. It goes with
+// the application; a call that fails on it is tried once more on a new one, in case it went stale.
+// Other threads, and calls outside the application's life, open a connection for the call.
+QString withServer(const std::function<QString(QSqlDatabase &)> &work)
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (app && app->thread() == QThread::currentThread()) {
+        static const bool dropsWithApplication = (qAddPostRoutine(dropKeptConnection), true);
+        Q_UNUSED(dropsWithApplication);
+        const bool reused = QSqlDatabase::contains(kKeptConnection);
+        const QString error = runOn(kKeptConnection, true, work);
+        return error.isEmpty() || !reused ? error : runOn(kKeptConnection, true, work);
+    }
+    static std::atomic<int> counter{0};
+    return runOn(QStringLiteral("qv.test.server.%1").arg(++counter), false, work);
 }
 
 QString uniqueDatabaseName()

@@ -142,8 +142,9 @@ private slots:
         QStringList open = {QStringLiteral("主界面")};
         QList<bool> visibleAtEvent;
         // The band event: the window list is rebuilt in the band as the menu opens.
-        connect(&f.bar, &CommandBar::bandOpening, &f.bar, [&](Band *band) {
-            visibleAtEvent.append(f.bar.menuOfBand(band->name()) && f.bar.menuOfBand(band->name())->isVisible());
+        CommandBar &bar = f.bar;
+        connect(&bar, &CommandBar::bandOpening, &bar, [&](Band *band) {
+            visibleAtEvent.append(bar.menuOfBand(band->name()) && bar.menuOfBand(band->name())->isVisible());
             if (band->name() != QLatin1String("mnuWindow"))
                 return;
             for (int i = band->count() - 1; i >= 0; --i) {
@@ -216,10 +217,11 @@ private slots:
     {
         Fixture f;
         Band *system = f.bar.band(QStringLiteral("mnuSystem"));
-        connect(&f.bar, &CommandBar::toolClicked, &f.bar, [&](Tool *tool) {
+        CommandBar &bar = f.bar;
+        connect(&bar, &CommandBar::toolClicked, &bar, [&](Tool *tool) {
             QCOMPARE(tool->name(), QStringLiteral("Quit"));
             system->removeTool(system->indexOf(tool));
-            f.bar.RecalcLayout();
+            bar.RecalcLayout();
             QCOMPARE(tool->name(), QStringLiteral("Quit"));   // still readable in the handler
         });
         QPointer<QAction> quit = f.bar.menuOfBand(QStringLiteral("mnuSystem"))->actions().last();

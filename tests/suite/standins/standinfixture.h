@@ -118,13 +118,14 @@ public:
         connection->open(connectionString());
         return connection;
     }
+    // The test's statements share one connection, opened on first use: on the server each new
+    // connection is a process of its own.
     QVariant scalar(const QString &sql, const QVariantList &args = {}) const
     {
-        auto connection = open();
-        platform::RecordsetPtr rows = connection->execute(sql, args);
+        platform::RecordsetPtr rows = own().execute(sql, args);
         return rows->isEof() ? QVariant() : rows->value(0);
     }
-    void exec(const QString &sql, const QVariantList &args = {}) const { open()->execute(sql, args); }
+    void exec(const QString &sql, const QVariantList &args = {}) const { own().execute(sql, args); }
 
     // Adds a user with a password of the test's choice.
     void addUser(int id, const QString &name, const QString &password, bool forbidden = false) const
@@ -161,6 +162,13 @@ public:
     }
 
 private:
+    platform::Connection &own() const
+    {
+        if (!m_own)
+            m_own = open();
+        return *m_own;
+    }
+
     // The same small account set on the server, built on first use (never dropped: the test server
     // goes at the end of the run).
     static const TestDatabase *serverTemplate()
@@ -180,6 +188,7 @@ private:
 
     QTemporaryDir m_dir;
     std::unique_ptr<TestDatabase> m_server;
+    mutable std::unique_ptr<platform::Connection> m_own;   // closed before its database goes
     QString m_dbPath;
     bool m_ok = false;
     bool m_published = false;
