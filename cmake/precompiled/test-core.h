@@ -1,6 +1,7 @@
-// Qt Test over core.h, for the test programs without Qt Gui.
+// Qt Test over core.h, for the test programs without Qt Gui: its classes, not the whole module.
 #pragma once
 
 #include "core.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>

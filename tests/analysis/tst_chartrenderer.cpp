@@ -7,7 +7,7 @@
 #include "testmain.h"
 
 #include <QLabel>
-#include <QtTest>
+#include <QTest>
 
 using namespace qv;
 using namespace qv::analysis;

@@ -4,7 +4,7 @@
 #include "../suite/standins/standinfixture.h"
 #include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qv;
 using namespace qv::analysis;

@@ -4,7 +4,7 @@
 #include "platform/com/comerror.h"
 #include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qv::analysis;
 

@@ -5,7 +5,7 @@
 #include "testmain.h"
 
 #include <QComboBox>
-#include <QtTest>
+#include <QTest>
 
 using namespace qv;
 using namespace qv::analysis;

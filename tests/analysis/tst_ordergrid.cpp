@@ -5,7 +5,7 @@
 #include "platform/ui/vbcolor.h"
 #include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qv;
 

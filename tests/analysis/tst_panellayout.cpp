@@ -2,7 +2,7 @@
 #include "analysis/panellayout.h"
 #include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qv::analysis;
 

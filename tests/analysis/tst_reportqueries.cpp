@@ -18,7 +18,7 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QtTest>
+#include <QTest>
 
 using namespace qv;
 using namespace qv::analysis;

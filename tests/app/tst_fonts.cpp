@@ -3,7 +3,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QtTest>
+#include <QTest>
 
 class TestFonts : public QObject
 {

@@ -12,7 +12,7 @@
 #include <QPluginLoader>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 const QString kService = QStringLiteral("com.quorvel.QAVZOLTRptMain");

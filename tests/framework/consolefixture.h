@@ -24,7 +24,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 
 namespace qv::test {
 

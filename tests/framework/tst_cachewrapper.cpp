@@ -6,7 +6,7 @@
 #include "platform/com/dictionary.h"
 #include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qv::framework;
 using namespace qv::platform;

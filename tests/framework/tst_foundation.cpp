@@ -2,7 +2,7 @@
 #include "testsupport.h"
 #include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qv::framework;
 using namespace qv::platform;

@@ -7,7 +7,8 @@
 #include "platform/system/machineidentity.h"
 #include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QTemporaryFile>
 
 using namespace qv::framework;
 using namespace qv::platform;

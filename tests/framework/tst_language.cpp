@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QWidget>
-#include <QtTest>
+#include <QTest>
 
 using namespace qv::framework;
 using namespace qv::platform;

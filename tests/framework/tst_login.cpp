@@ -9,7 +9,7 @@
 #include "platform/com/dispatch.h"
 #include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qv::framework;
 using namespace qv::platform;

@@ -5,7 +5,7 @@
 #include "platform/system/machineidentity.h"
 #include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qv::framework;
 using namespace qv::platform;

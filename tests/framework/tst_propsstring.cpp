@@ -1,7 +1,7 @@
 #include "framework/propsstring.h"
 #include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qv::framework;
 

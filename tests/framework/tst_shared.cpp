@@ -13,7 +13,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QtTest>
+#include <QTest>
 
 using namespace qv::framework;
 using namespace qv::platform;

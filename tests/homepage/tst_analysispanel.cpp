@@ -20,7 +20,7 @@
 #include <QScopeGuard>
 #include <QStyleOptionComboBox>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 using namespace qv;
 using namespace qv::test;

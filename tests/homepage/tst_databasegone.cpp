@@ -20,7 +20,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 

@@ -18,7 +18,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace qv::homepage;
 using qv::framework::gConnAcct;

@@ -16,7 +16,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QScrollBar>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 
 using namespace qv;
 using namespace qv::test;

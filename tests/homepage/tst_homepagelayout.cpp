@@ -19,7 +19,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QScrollBar>
-#include <QtTest>
+#include <QTest>
 
 using namespace qv;
 using namespace qv::test;

@@ -6,7 +6,7 @@
 
 #include <QLabel>
 #include <QMouseEvent>
-#include <QtTest>
+#include <QTest>
 
 using namespace qv::homepage;
 

@@ -5,7 +5,7 @@
 #include "platform/ui/spreadgrid.h"
 #include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qv::homepage;
 using qv::platform::ScreenMetrics;

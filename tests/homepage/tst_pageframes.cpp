@@ -4,7 +4,7 @@
 #include "testmain.h"
 
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 #include "platform/ui/screenmetrics.h"
 #include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qv::homepage;
 using qv::platform::ScreenMetrics;

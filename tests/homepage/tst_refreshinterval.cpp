@@ -5,7 +5,7 @@
 
 #include <QEventLoop>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 using namespace qv::homepage;
 

@@ -3,7 +3,7 @@
 // of its own: `tests_framework tst_handover [QtTest options]`. CTest runs every test that way.
 #pragma once
 
-#include <QtTest>
+#include <QTest>
 
 namespace qv::test {
 

@@ -3,7 +3,7 @@
 #include "platform/com/dictionary.h"
 #include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qv::platform;
 

@@ -3,7 +3,7 @@
 #include "platform/com/dispatch.h"
 #include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qv::platform;
 

@@ -3,7 +3,7 @@
 #include "platform/com/comerror.h"
 #include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qv::platform;
 using namespace qv::platform::Internal;

@@ -12,7 +12,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QUuid>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <csignal>

@@ -12,7 +12,7 @@
 #include <QLegendMarker>
 #include <QSignalSpy>
 #include <QValueAxis>
-#include <QtTest>
+#include <QTest>
 
 using namespace qv::platform;
 

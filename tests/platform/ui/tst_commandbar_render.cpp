@@ -13,7 +13,7 @@
 #include <QSignalSpy>
 #include <QToolBar>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 using namespace qv::platform;
 using qv::test::mainBarFixture;

@@ -11,7 +11,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using namespace qv::platform;
 using qv::test::errorNumber;

@@ -3,7 +3,7 @@
 #include "testfiles.h"
 #include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>

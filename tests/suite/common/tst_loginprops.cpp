@@ -3,7 +3,7 @@
 #include "suite/common/loginprops.h"
 #include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qv::suite;
 

@@ -2,7 +2,7 @@
 #include "suite/common/passwordhash.h"
 #include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qv::suite;
 using qv::platform::ComError;

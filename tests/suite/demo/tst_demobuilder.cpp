@@ -6,7 +6,8 @@
 #include "tests/support/testdatabase.h"
 #include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>

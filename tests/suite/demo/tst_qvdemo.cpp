@@ -1,7 +1,7 @@
 #include "tests/support/testdatabase.h"
 #include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 #include <QCryptographicHash>
 #include <QProcess>
 

@@ -17,7 +17,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QToolBar>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <map>

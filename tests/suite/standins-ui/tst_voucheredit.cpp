@@ -6,7 +6,7 @@
 #include "testmain.h"
 
 #include <QLabel>
-#include <QtTest>
+#include <QTest>
 
 using namespace qv::platform;
 

@@ -7,7 +7,7 @@
 #include "tests/support/testdatabase.h"
 #include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qv;
 using qv::platform::Connection;

@@ -5,7 +5,7 @@
 #include "standinfixture.h"
 #include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 #include <QSignalSpy>
 
 #include <atomic>

@@ -8,7 +8,7 @@
 #include "suite/common/acctcatalog.h"
 #include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStringEncoder>
+#include <QTimer>
 
 using namespace qv;
 using platform::ComError;

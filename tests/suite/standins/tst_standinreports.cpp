@@ -7,7 +7,7 @@
 #include "standinfixture.h"
 #include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qv;
 using platform::ComError;
