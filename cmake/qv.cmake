@@ -7,21 +7,24 @@
 # the headers of the libraries it links and nothing else, and an include against the layers fails
 # to compile. Every file of the folder is visible; nothing is registered per file.
 
-# gold links the console's hundred-odd programs and libraries four to five times faster than ld.bfd.
-# clang (the fuzz build) takes its own lld where it has it: as fast, and without gold's warning for
-# each symbol of the sanitizers' runtime.
+# qv_use_fast_linker(): links what the directory defines from here on with gold, which links the
+# console's hundred-odd programs and libraries four to five times faster than ld.bfd. clang (the fuzz
+# build) takes its own lld where it has it: as fast, and without gold's warning for each symbol of the
+# sanitizers' runtime.
 include(CheckLinkerFlag)
-set(_qv_linkers gold)
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  set(_qv_linkers lld gold)
-endif()
-foreach(linker IN LISTS _qv_linkers)
-  check_linker_flag(CXX -fuse-ld=${linker} QV_LINKER_${linker})
-  if(QV_LINKER_${linker})
-    add_link_options(-fuse-ld=${linker})
-    break()
+function(qv_use_fast_linker)
+  set(linkers gold)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(linkers lld gold)
   endif()
-endforeach()
+  foreach(linker IN LISTS linkers)
+    check_linker_flag(CXX -fuse-ld=${linker} QV_LINKER_${linker})
+    if(QV_LINKER_${linker})
+      add_link_options(-fuse-ld=${linker})
+      break()
+    endif()
+  endforeach()
+endfunction()
 
 # _qv_targets_under(<out> dir ...): the targets defined in the directories and their subdirectories.
 function(_qv_targets_under out_var)
