@@ -67,7 +67,7 @@ void RunArApAnalysis(AnalysisContext &ctx)
         if (statement.isEmpty())
             return;
         if (!framework::gConnAcct)
-            raiseError(91, QStringLiteral("QvMain"), QStringLiteral("账套连接没有打开"));
+            raiseError(err::ObjectNotSet, QStringLiteral("QvMain"), QStringLiteral("账套连接没有打开"));
         RecordsetPtr rows = framework::gConnAcct->execute(statement);
         if (!rows || !rows->isOpen())
             return;

@@ -25,7 +25,7 @@ int maxBars(qint16 kind)
     case 2: return 7;
     case 4: return 5;
     default:
-        platform::raiseError(5, QStringLiteral("QvMain.DrawAnalysisChart"),
+        platform::raiseError(platform::err::InvalidCall, QStringLiteral("QvMain.DrawAnalysisChart"),
                              QStringLiteral("无效的过程调用: 图表种类 %1").arg(kind));
     }
 }
@@ -100,7 +100,7 @@ void setBar(BarChartModel &model, int row, int column, Recordset &rs, const QStr
     bool ok = false;
     const double value = text.toDouble(&ok);
     if (!ok)
-        platform::raiseError(13, QStringLiteral("QvMain.DrawAnalysisChart"),
+        platform::raiseError(platform::err::TypeMismatch, QStringLiteral("QvMain.DrawAnalysisChart"),
                              QStringLiteral("类型不匹配: “%1”不是数字").arg(text));
     model.values[row][column] = value;
     model.labels[row][column] = FormatFigure(value);
@@ -206,7 +206,8 @@ void DrawAnalysisChart(AnalysisContext &ctx, platform::Recordset *rs, qint16 kin
         return;
     }
     if (!ctx.MSChart)
-        platform::raiseError(91, QStringLiteral("QvMain.DrawAnalysisChart"), QStringLiteral("没有图表控件"));
+        platform::raiseError(platform::err::ObjectNotSet, QStringLiteral("QvMain.DrawAnalysisChart"),
+                             QStringLiteral("没有图表控件"));
     ctx.MSChart->hide();
     ctx.MSChart->setEnabled(true);
     QStringList labels;

@@ -29,7 +29,7 @@ qint32 profileNumber(QObject *profile, const QString &key)
     bool ok = false;
     const double number = text.toDouble(&ok);
     if (!ok || number != double(qint32(number)))
-        platform::raiseError(13, QStringLiteral("QvMain.GetStockStartDate"),
+        platform::raiseError(platform::err::TypeMismatch, QStringLiteral("QvMain.GetStockStartDate"),
                              QStringLiteral("类型不匹配: 系统参数 IC/%1 的值“%2”不是整数").arg(key, text));
     return qint32(number);
 }
@@ -127,7 +127,7 @@ QString GetStockStartDate()
     if (!date.isValid())
         date = QDate::fromString(start.toString().left(10), QStringLiteral("yyyy-MM-dd"));
     if (!date.isValid())
-        platform::raiseError(13, QStringLiteral("QvMain.GetStockStartDate"),
+        platform::raiseError(platform::err::TypeMismatch, QStringLiteral("QvMain.GetStockStartDate"),
                              QStringLiteral("类型不匹配: 期间开始日期“%1”不是日期").arg(start.toString()));
     return dateText(date);
 }

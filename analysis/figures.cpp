@@ -83,13 +83,14 @@ Decimal roundedValue(const QVariant &value)
         bool ok = false;
         const double number = text.trimmed().toDouble(&ok);
         if (!ok || !std::isfinite(number))
-            platform::raiseError(13, QStringLiteral("QvMain"), QStringLiteral("类型不匹配: “%1”不是数字").arg(text));
+            platform::raiseError(platform::err::TypeMismatch, QStringLiteral("QvMain"),
+                                 QStringLiteral("类型不匹配: “%1”不是数字").arg(text));
         return roundDecimal(decimalText(number));
     }
     bool ok = false;
     const double number = v.toDouble(&ok);
     if (!ok || !std::isfinite(number))
-        platform::raiseError(13, QStringLiteral("QvMain"), QStringLiteral("类型不匹配: 不是数字"));
+        platform::raiseError(platform::err::TypeMismatch, QStringLiteral("QvMain"), QStringLiteral("类型不匹配: 不是数字"));
     return roundDecimal(decimalText(number));
 }
 

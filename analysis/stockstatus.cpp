@@ -5,6 +5,7 @@
 #include "framework/shared.h"
 #include "platform/com/comerror.h"
 #include "platform/data/connection.h"
+#include "platform/data/dataerror.h"
 
 namespace qv::analysis {
 
@@ -40,7 +41,8 @@ void RunStockAnalysis(AnalysisContext &ctx)
 {
     try {
         if (!framework::gConnAcct || !framework::gConnAcct->isOpen())
-            platform::raiseError(3704, QStringLiteral("QvMain.RunStockAnalysis"), QStringLiteral("账套连接没有打开"));
+            platform::raiseError(platform::dataerr::ObjectClosed, QStringLiteral("QvMain.RunStockAnalysis"),
+                                 QStringLiteral("账套连接没有打开"));
         platform::RecordsetPtr rs = framework::gConnAcct->execute(StockStatusSql(framework::gConnAcct->dialect()));
         DrawAnalysisChart(ctx, rs.get(), qint16(ctx.mCurrentAnalysis), 0);
     } catch (const platform::ComError &error) {

@@ -8,6 +8,7 @@
 #include "platform/com/componentregistry.h"
 #include "platform/com/dispatch.h"
 #include "platform/data/connection.h"
+#include "platform/data/dataerror.h"
 #include "platform/data/recordset.h"
 #include "platform/settings/configroot.h"
 #include "platform/settings/privateprofile.h"
@@ -154,12 +155,12 @@ bool IsPastStartPeriod()
     };
     try {
         if (!gConnAcct)
-            raiseError(91, QStringLiteral("QvMain"), QStringLiteral("账套连接没有打开"));
+            raiseError(err::ObjectNotSet, QStringLiteral("QvMain"), QStringLiteral("账套连接没有打开"));
         QList<qint32> values;
         for (const QString &sql : queries) {
             RecordsetPtr rs = gConnAcct->execute(sql);
             if (!rs || rs->isEof())
-                raiseError(3021, QStringLiteral("QvMain"), QStringLiteral("没有记录"));
+                raiseError(dataerr::NoCurrentRecord, QStringLiteral("QvMain"), QStringLiteral("没有记录"));
             values << dispatch::convertArgument(NzValue(rs->value(0), 0), QMetaType::fromType<qint32>()).toInt();
         }
         const bool moved = values.at(2) != values.at(0) || values.at(3) != values.at(1);

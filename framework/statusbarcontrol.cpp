@@ -67,7 +67,7 @@ QLabel *StatusBarControl::labelOf(const QVariant &indexOrKey) const
 {
     const int index = panelIndex(indexOrKey);
     if (index < 0)
-        platform::raiseError(35600, QStringLiteral("StatusBar"), QStringLiteral("索引超出范围"));
+        platform::raiseError(platform::err::IndexOutOfBounds, QStringLiteral("StatusBar"), QStringLiteral("索引超出范围"));
     return m_panels.at(index - 1).label;
 }
 

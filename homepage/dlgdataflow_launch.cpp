@@ -165,7 +165,7 @@ void dlgDataFlow::LaunchFunction(const QString &tag, QWidget *label)
 {
     const QStringList fields = tag.split(QLatin1Char(';'));
     if (fields.size() < 6)
-        raiseError(9, QStringLiteral("dlgDataFlow"), QStringLiteral("下标越界"));
+        raiseError(err::SubscriptOutOfRange, QStringLiteral("dlgDataFlow"), QStringLiteral("下标越界"));
     DictionaryPtr dict = newDictionary();
     dict->setItem(QStringLiteral("ClassObject"), fields.at(1));
     dict->setItem(QStringLiteral("LoginType"), QStringLiteral("-Straight"));

@@ -64,7 +64,8 @@ void dlgDataFlow::FillMasterDataLinks()
         mDataElements->moveFirst();
     for (int i = 0; i < count; ++i) {
         if (i >= int(lblLeft.size()))
-            raiseError(340, QStringLiteral("dlgDataFlow"), QStringLiteral("控件数组元素 lblLeft(%1) 不存在").arg(i));
+            raiseError(err::NoSuchControl, QStringLiteral("dlgDataFlow"),
+                       QStringLiteral("控件数组元素 lblLeft(%1) 不存在").arg(i));
         lblLeft[i]->setText(textOf(mDataElements->value(QStringLiteral("FQAVCaption"))));
         setTag(lblLeft[i], ElementKey(mDataElements.get()));
         mDataElements->moveNext();
@@ -229,7 +230,8 @@ qint32 dlgDataFlow::GetReportScrollOffset()
     } else {
         const int n = value + VScrollRpt->pageStep() - 1;
         if (n < 0 || n >= lblSub.size())
-            raiseError(340, QStringLiteral("dlgDataFlow"), QStringLiteral("控件数组元素 lblSub(%1) 不存在").arg(n));
+            raiseError(err::NoSuchControl, QStringLiteral("dlgDataFlow"),
+                       QStringLiteral("控件数组元素 lblSub(%1) 不存在").arg(n));
         QLabel *last = lblSub.at(n);
         offset = twTop(last) + 1.5 * twHeight(last) - twHeight(picContent);
     }
@@ -272,7 +274,7 @@ namespace qv::homepage {
 void dlgDataFlow::SyncReportTable()
 {
     if (!gConnAcct)
-        raiseError(91, QStringLiteral("dlgDataFlow"), QStringLiteral("账套连接不存在"));
+        raiseError(err::ObjectNotSet, QStringLiteral("dlgDataFlow"), QStringLiteral("账套连接不存在"));
     SyncReportCatalogue(*gConnAcct);
 }
 

@@ -65,9 +65,11 @@ void moveTw(QWidget *w, double left, double top, double width, double height)
 {
     QRectF twips = twipsGeometry(w);
     if (!std::isnan(width) && width < 0)
-        platform::raiseError(380, QStringLiteral("dlgDataFlow"), QStringLiteral("无效的属性值"));
+        platform::raiseError(platform::err::InvalidPropertyValue, QStringLiteral("dlgDataFlow"),
+                             QStringLiteral("无效的属性值"));
     if (!std::isnan(height) && height < 0)
-        platform::raiseError(380, QStringLiteral("dlgDataFlow"), QStringLiteral("无效的属性值"));
+        platform::raiseError(platform::err::InvalidPropertyValue, QStringLiteral("dlgDataFlow"),
+                             QStringLiteral("无效的属性值"));
     if (!std::isnan(left))
         twips.moveLeft(left);
     if (!std::isnan(top))

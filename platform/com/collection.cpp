@@ -9,7 +9,7 @@ Collection::Collection(QObject *parent) : QObject(parent) {}
 void Collection::check(int index) const
 {
     if (index < 1 || index > m_items.size())
-        raiseError(9, QStringLiteral("QvMain.Collection"), QStringLiteral("下标越界"));
+        raiseError(err::SubscriptOutOfRange, QStringLiteral("QvMain.Collection"), QStringLiteral("下标越界"));
 }
 
 QVariant Collection::item(int index) const

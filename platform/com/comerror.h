@@ -19,6 +19,12 @@ constexpr int WrongArgCount = 450;     // wrong number of arguments
 constexpr int Overflow = 6;
 constexpr int FileNotFound = 53;
 constexpr int PathAccess = 75;         // path/file access error
+constexpr int SubscriptOutOfRange = 9; // no element at that index or key
+constexpr int ObjectNotSet = 91;       // object variable not set: the object is missing
+constexpr int NoSuchControl = 340;     // control array element does not exist
+constexpr int InvalidPropertyValue = 380; // a value the property does not take
+constexpr int ReadOnlyProperty = 383;  // property is read-only
+constexpr int IndexOutOfBounds = 35600; // index out of bounds in a control's collection (status bar panels)
 }
 
 class ComError : public std::exception

@@ -29,7 +29,7 @@ const QString kDispatchSource = QStringLiteral("QvMain.Dispatch");
 void checkObject(QObject *object, const QString &member)
 {
     if (!object)
-        raiseError(91, kDispatchSource, QStringLiteral("对象变量未设置 (%1)").arg(member));
+        raiseError(err::ObjectNotSet, kDispatchSource, QStringLiteral("对象变量未设置 (%1)").arg(member));
 }
 
 QMetaType parameterType(const QMetaMethod &method, int i)
@@ -286,7 +286,7 @@ void set(QObject *object, const QString &property, const QVariant &value)
         raiseNoMember(property);
     const QMetaProperty prop = meta->property(index);
     if (!prop.isWritable())
-        raiseError(383, kDispatchSource, QStringLiteral("属性是只读的 (%1)").arg(property));
+        raiseError(err::ReadOnlyProperty, kDispatchSource, QStringLiteral("属性是只读的 (%1)").arg(property));
     const QVariant converted = convertArgument(value, prop.metaType());
     if (!prop.write(object, converted))
         raiseTypeMismatch(property);

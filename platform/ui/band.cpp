@@ -65,7 +65,7 @@ void Band::setCaption(const QString &caption)
 void Band::setType(int type)
 {
     if (type < Toolbar || type > Popup)
-        raiseError(380, kBandSource, QStringLiteral("无效的工具栏类型: %1").arg(type));
+        raiseError(err::InvalidPropertyValue, kBandSource, QStringLiteral("无效的工具栏类型: %1").arg(type));
     if (m_type == type)
         return;
     m_type = type;
@@ -91,7 +91,8 @@ void Band::setVisible(bool visible)
 void Band::checkIndex(int index, int max) const
 {
     if (index < 0 || index > max)
-        raiseError(9, kBandSource, QStringLiteral("下标越界: 工具 %1 (工具栏 %2 共 %3 个工具)").arg(index).arg(m_name).arg(count()));
+        raiseError(err::SubscriptOutOfRange, kBandSource,
+                   QStringLiteral("下标越界: 工具 %1 (工具栏 %2 共 %3 个工具)").arg(index).arg(m_name).arg(count()));
 }
 
 Tool *Band::tool(int index) const
@@ -113,7 +114,7 @@ Tool *Band::addTool(const QString &name, int id)
 Tool *Band::insertTool(int index, Tool *tool)
 {
     if (!tool)
-        raiseError(91, kBandSource, QStringLiteral("对象变量未设置 (InsertTool)"));
+        raiseError(err::ObjectNotSet, kBandSource, QStringLiteral("对象变量未设置 (InsertTool)"));
     checkIndex(index, count());
     Tool *own = tool->parent() ? tool->clone() : tool;
     own->setParent(this);

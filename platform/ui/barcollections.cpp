@@ -12,7 +12,7 @@ const QString kBarCollectionsSource = QStringLiteral("QvMain.CommandBar");
 
 [[noreturn]] void raiseMissing(const QVariant &key)
 {
-    raiseError(9, kBarCollectionsSource, QStringLiteral("下标越界: %1").arg(key.toString()));
+    raiseError(err::SubscriptOutOfRange, kBarCollectionsSource, QStringLiteral("下标越界: %1").arg(key.toString()));
 }
 
 } // namespace

@@ -248,7 +248,8 @@ Internal::CommandBarView *CommandBar::view()
 Band *CommandBar::band(int index) const
 {
     if (index < 0 || index >= m_bands.size())
-        raiseError(9, kCommandBarSource, QStringLiteral("下标越界: 工具栏 %1 (共 %2 个)").arg(index).arg(m_bands.size()));
+        raiseError(err::SubscriptOutOfRange, kCommandBarSource,
+                   QStringLiteral("下标越界: 工具栏 %1 (共 %2 个)").arg(index).arg(m_bands.size()));
     return m_bands.at(index);
 }
 
@@ -277,7 +278,7 @@ Band *CommandBar::addBand(const QString &name, int type, const QString &caption)
 {
     checkNewName(name);
     if (type < Band::Toolbar || type > Band::Popup)
-        raiseError(380, kCommandBarSource, QStringLiteral("无效的工具栏类型: %1").arg(type));
+        raiseError(err::InvalidPropertyValue, kCommandBarSource, QStringLiteral("无效的工具栏类型: %1").arg(type));
     auto *b = new Band(name, type, caption, this);
     m_bands.append(b);
     noteStructureChanged();
@@ -287,7 +288,7 @@ Band *CommandBar::addBand(const QString &name, int type, const QString &caption)
 Band *CommandBar::addBand(Band *band)
 {
     if (!band)
-        raiseError(91, kCommandBarSource, QStringLiteral("对象变量未设置 (AddBand)"));
+        raiseError(err::ObjectNotSet, kCommandBarSource, QStringLiteral("对象变量未设置 (AddBand)"));
     checkNewName(band->name());
     Band *own = band->parent() ? band->clone() : band;
     own->setParent(this);
@@ -452,7 +453,7 @@ void CommandBar::setFontName(const QString &name)
 void CommandBar::setFontSize(double size)
 {
     if (!(size > 0) || size > 1000)
-        raiseError(380, kCommandBarSource, QStringLiteral("无效的字号: %1").arg(size));
+        raiseError(err::InvalidPropertyValue, kCommandBarSource, QStringLiteral("无效的字号: %1").arg(size));
     QFont f = m_font;
     f.setPointSizeF(size);
     setFont(f);

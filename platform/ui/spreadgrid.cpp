@@ -37,7 +37,7 @@ constexpr int kMaxColsLimit = 32000;
 
 [[noreturn]] void raiseBadValue(const QString &what)
 {
-    raiseError(380, kSpreadGridSource, QStringLiteral("无效的属性值: %1").arg(what));
+    raiseError(err::InvalidPropertyValue, kSpreadGridSource, QStringLiteral("无效的属性值: %1").arg(what));
 }
 
 QString formatNumber(const QVariant &raw, int decimals, bool showSep)

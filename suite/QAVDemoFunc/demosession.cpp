@@ -32,7 +32,7 @@ QObject *sessionMainService()
 {
     QObject *service = variantObject(sessionProperty(QStringLiteral("QVMainApp")));
     if (!service)
-        raiseError(91, QStringLiteral("QAVDemoFunc"), QStringLiteral("控制台的服务对象不存在"));
+        raiseError(err::ObjectNotSet, QStringLiteral("QAVDemoFunc"), QStringLiteral("控制台的服务对象不存在"));
     return service;
 }
 
