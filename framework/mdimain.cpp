@@ -206,9 +206,10 @@ void MDIMain::SetStatusBar()
     try {
         ComPtr glData = CreateObjectEx(QStringLiteral("QAVWYCGLView.GLData"), true);
         QObject *profile = variantObject(dispatch::get(glData.get(), QStringLiteral("SystemProfile")));
-        m_sb->setPanelText(3, QString());
-        m_sb->setPanelText(2, dispatch::get(profile, QStringLiteral("CompanyName")).toString());
-        m_sb->setPanelText(3, GetAcctName().trimmed());
+        m_sb->setPanelText(StatusBarControl::AcctSetPanel, QString());
+        m_sb->setPanelText(StatusBarControl::CompanyPanel,
+                           dispatch::get(profile, QStringLiteral("CompanyName")).toString());
+        m_sb->setPanelText(StatusBarControl::AcctSetPanel, GetAcctName().trimmed());
 
         const QString icPeriod = FormatText(QStringLiteral("%1年第%2期"),
                                             {profileValue(profile, QStringLiteral("IC"), QStringLiteral("CurrentYear"),
@@ -242,7 +243,7 @@ void MDIMain::SetStatusBar()
         NewCache(0)->Add(kPeriodList, QStringLiteral("fa"), QStringLiteral("固定资产：") + glPeriodText, QString());
 
         SetModuleAndPeriod(QString(), icPeriod, 2);
-        m_sb->setPanelText(5, GetUserName());
+        m_sb->setPanelText(StatusBarControl::UserPanel, GetUserName());
     } catch (const std::exception &e) {
         gErrHandler().reportError(e);
     }
@@ -260,17 +261,18 @@ void MDIMain::setPeriodString(const QString &sMsg)
 
 QString MDIMain::periodString() const
 {
-    return m_sb->panelText(4);
+    return m_sb->panelText(StatusBarControl::PeriodPanel);
 }
 
 void MDIMain::SetStatusString(const QString &strMsg)
 {
-    m_sb->setPanelText(1, strMsg.isEmpty() ? Translate(QStringLiteral("就绪")) : strMsg);
+    m_sb->setPanelText(StatusBarControl::StatusTextPanel,
+                       strMsg.isEmpty() ? Translate(QStringLiteral("就绪")) : strMsg);
 }
 
 QString MDIMain::GetStatusString() const
 {
-    return m_sb->panelText(1);
+    return m_sb->panelText(StatusBarControl::StatusTextPanel);
 }
 
 void MDIMain::RefreshSystem()
@@ -348,12 +350,12 @@ void MDIMain::RefreshEnvironment(bool bReLogin)
 
 void MDIMain::sb_PanelClick(int panelIndex)
 {
-    if (panelIndex != 5)
+    if (panelIndex != StatusBarControl::UserPanel)
         return;
-    m_sb->setPanelToolTip(5, QString());
+    m_sb->setPanelToolTip(StatusBarControl::UserPanel, QString());
     RefreshEnvironment(true);
     if (m_sb)
-        m_sb->setPanelToolTip(5, QStringLiteral("用户名称"));
+        m_sb->setPanelToolTip(StatusBarControl::UserPanel, QStringLiteral("用户名称"));
 }
 
 // ---- closing ----

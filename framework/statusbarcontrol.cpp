@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include <iterator>
+
 namespace qv::framework {
 
 namespace {
@@ -25,6 +27,7 @@ const PanelDesign kPanels[] = {
     {"period", "", "", 1},
     {"User", "", "用户名称", 1},
 };
+static_assert(std::size(kPanels) == StatusBarControl::UserPanel, "one design per named panel");
 } // namespace
 
 StatusBarControl::StatusBarControl(QWidget *parent) : QWidget(parent)

@@ -14,6 +14,16 @@ class StatusBarControl : public QWidget
     Q_OBJECT
     Q_PROPERTY(int PanelCount READ panelCount)
 public:
+    // The panels by 1-based index, named by what each shows (the keys are the design's own:
+    // "Dbname" shows the company, "Company" the account set).
+    enum PanelIndex : int {
+        StatusTextPanel = 1,  // key "Status": the status text of the active window
+        CompanyPanel = 2,     // key "Dbname": the company name
+        AcctSetPanel = 3,     // key "Company": the account set's name
+        PeriodPanel = 4,      // key "period": the inventory period
+        UserPanel = 5,        // key "User": the user name; a click on it logs in again
+    };
+
     explicit StatusBarControl(QWidget *parent = nullptr);
 
     int panelCount() const { return int(m_panels.size()); }
