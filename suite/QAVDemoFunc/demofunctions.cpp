@@ -20,26 +20,30 @@ namespace {
 const QString kFunctionsSource = QStringLiteral("QAVDemoFunc");
 const QString kViewProgId = QStringLiteral("QAVDemoFunc.View");
 
-std::optional<DemoLaunch> &pendingLaunch()
+// Hands one launch to the view that the console hosts for it. The window calls its listener once
+// the view is in it and before the view's Show, with the window's control container (its
+// SubAppObject, whose Object is the view) and its form proxy; the view so takes over the launch of
+// its own window and of no other.
+class LaunchListener : public QObject, public IEventListener
 {
-    static std::optional<DemoLaunch> launch;
-    return launch;
-}
-
-// Keeps a launch pending for the length of one ShowForm request; requests may nest.
-class PendingLaunchScope
-{
+    Q_OBJECT
+    Q_INTERFACES(qv::platform::IEventListener)
 public:
-    explicit PendingLaunchScope(const DemoLaunch &launch) : m_previous(pendingLaunch())
+    LaunchListener(const DemoLaunch &launch, QObject *parent) : QObject(parent), m_launch(launch) {}
+
+    bool OnControlAdded(QObject *container, QObject *) override
     {
-        pendingLaunch() = launch;
+        auto *view = qobject_cast<DemoView *>(variantObject(dispatch::get(container, QStringLiteral("Object"))));
+        if (!view)
+            return false;   // not the view this launch asked for: the window closes unshown
+        view->handOverLaunch(m_launch);
+        setParent(view);    // the window keeps its listener as long as it hosts the view
+        return true;
     }
-    ~PendingLaunchScope() { pendingLaunch() = m_previous; }
-    PendingLaunchScope(const PendingLaunchScope &) = delete;
-    PendingLaunchScope &operator=(const PendingLaunchScope &) = delete;
+    bool OnShown() override { return true; }
 
 private:
-    std::optional<DemoLaunch> m_previous;
+    DemoLaunch m_launch;
 };
 
 QHash<QString, int> &initCounts()
@@ -55,13 +59,6 @@ QString textItem(Dictionary *params, const char *key)
 }
 
 } // namespace
-
-std::optional<DemoLaunch> Internal::takePendingLaunch()
-{
-    std::optional<DemoLaunch> launch = pendingLaunch();
-    pendingLaunch().reset();   // one view per request
-    return launch;
-}
 
 DemoFunction::DemoFunction(Internal::DemoKind kind, const QString &subSystem) : m_kind(kind), m_subSystem(subSystem) {}
 
@@ -98,9 +95,10 @@ void DemoFunction::RunFunction(Dictionary *params, QObject *mainService)
     const QString formId = kFunctionsSource + QLatin1Char('.')
         + (launch.funcId.isEmpty() ? QString::fromLatin1(metaObject()->className()).section(QLatin1String("::"), -1)
                                    : launch.funcId);
-    PendingLaunchScope pending(launch);
+    // Without a window for the launch the listener goes with this component.
+    auto *listener = new LaunchListener(launch, this);
     dispatch::call(mainService, QStringLiteral("ShowForm"),
-                   {systemName, kViewProgId, formId, false, launch.funcName});
+                   {systemName, kViewProgId, formId, false, launch.funcName, true, objectVariant(listener)});
 }
 
 void DemoFunction::loadAPPfunc(QVariant &dict)

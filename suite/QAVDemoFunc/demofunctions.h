@@ -1,7 +1,7 @@
 // The demo suite's function components: documents (QAVDemoFunc.Bill), journals (.Book), reports
 // (.Report) and master data (.BaseData). Each is launched by the console through its console
 // interface and opens its window by asking the console's service to host the view
-// "QAVDemoFunc.View", to which it hands the launch.
+// "QAVDemoFunc.View", to which it hands the launch through the window's listener handshake.
 #pragma once
 
 #include "platform/com/componentplugin.h"
@@ -9,7 +9,6 @@
 #include "suite/QAVDemoFunc/demoqueries.h"
 
 #include <QVariant>
-#include <optional>
 
 namespace qv::suite {
 
@@ -29,7 +28,8 @@ public:
     // The current accounting period, "2024年第6期".
     QString PeriodCaption() override;
     // Asks the service to host the view for the launch: ShowForm(subsystem, "QAVDemoFunc.View",
-    // "QAVDemoFunc." + FUNCID, False, FFuncName). ComError 5 without a launch dictionary or service.
+    // "QAVDemoFunc." + FUNCID, False, FFuncName, True, listener), the listener handing the launch
+    // to the view in the new window. ComError 5 without a launch dictionary or service.
     void RunFunction(platform::Dictionary *params, QObject *mainService) override;
     void InitSubSystem() override;
 
@@ -77,11 +77,5 @@ class BaseDataFunction : public DemoFunction
 public:
     BaseDataFunction() : DemoFunction(Internal::DemoKind::BaseData, QStringLiteral("base")) {}
 };
-
-namespace Internal {
-// The launch that the next view to show takes over: set by a function while it asks the console
-// to host the view (the view's Show runs inside that request), empty otherwise.
-std::optional<DemoLaunch> takePendingLaunch();
-}
 
 } // namespace qv::suite

@@ -9,7 +9,6 @@
 #include "platform/ui/messagepresenter.h"
 #include "platform/ui/spreadgrid.h"
 #include "platform/ui/tool.h"
-#include "suite/QAVDemoFunc/demofunctions.h"
 #include "suite/QAVDemoFunc/demosession.h"
 
 #include <QHeaderView>
@@ -19,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace qv::suite {
 
@@ -105,9 +105,9 @@ bool DemoView::Show(QObject *thisForm, const QVariant &arg)
 {
     if (!thisForm)
         raiseError(err::InvalidCall, kViewSource, QStringLiteral("没有窗体对象"));
-    std::optional<DemoLaunch> launch = takePendingLaunch();
+    std::optional<DemoLaunch> launch = std::exchange(m_handedLaunch, std::nullopt);
     if (!launch)
-        return false;   // nobody asked for this view: nothing to show
+        return false;   // no launch for this view: nothing to show
     const QString props = arg.metaType().id() == QMetaType::QString && arg.toString().contains(QLatin1Char('{'))
         ? arg.toString()
         : sessionPropsString();

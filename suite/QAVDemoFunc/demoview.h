@@ -33,10 +33,13 @@ public:
     explicit DemoView(QWidget *parent = nullptr);
     ~DemoView() override;
 
-    // Takes over the launch that asked for this view, loads its data and reports caption, status
-    // text and toolbar to the form proxy. A second argument that holds the login property string
-    // names the account set; otherwise the session's is used. False when no launch asked for the
-    // view; ComError for a launch whose data cannot be read.
+    // The launch this view is to show, handed over by the function that asked the console for its
+    // window, before the window calls Show.
+    void handOverLaunch(const Internal::DemoLaunch &launch) { m_handedLaunch = launch; }
+    // Takes over the launch handed to this view, loads its data and reports caption, status text
+    // and toolbar to the form proxy. A second argument that holds the login property string names
+    // the account set; otherwise the session's is used. False when no launch was handed to the
+    // view (each launch shows once); ComError for a launch whose data cannot be read.
     Q_INVOKABLE bool Show(QObject *thisForm, const QVariant &arg = QVariant());
     Q_INVOKABLE void NotifyMessage(const QString &msg);
     Q_INVOKABLE void NotifyMessage(const QString &msg, QVariant &cancel, QVariant &mode);
@@ -67,6 +70,7 @@ private:
     QPointer<QObject> m_thisForm;
     platform::CommandBar *m_bar = nullptr;
     platform::SpreadGrid *m_grid = nullptr;
+    std::optional<Internal::DemoLaunch> m_handedLaunch;
     std::optional<Internal::DemoLaunch> m_launch;
     QString m_connectionString;
     bool m_cancelClose = false;

@@ -61,11 +61,22 @@ signals:
     void ToolBarClick(QObject *Tool, bool *bUse);
 };
 
+// The window's control container, as a listener gets it: its Object is the control.
+class FakeContainer : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QObject *Object READ object)
+public:
+    QObject *object() const { return m_object; }
+    QPointer<QObject> m_object;
+};
+
 // One hosted window: the proxy and the control, closing on the "close" tool after asking the
 // control, as the console's child window does.
 struct FakeWindow
 {
     FakeProxy proxy;
+    FakeContainer container;
     ComPtr control;
     bool closed = false;
     int refused = 0;
@@ -98,24 +109,41 @@ public:
     QList<Call> calls;
     std::vector<std::unique_ptr<FakeWindow>> windows;
     QString showArgument;   // a second argument for Show, as for the form id "REPORTDVK"
+    // Another view of the same kind that some other window shows while this request loads.
+    ComPtr strayView;
+    bool strayViewShown = false;
 
     Q_INVOKABLE QObject *ShowForm(const QString &SystemName, const QString &sCtrlProgID, const QString &sFormID = {},
                                   bool bGlobal = false, const QString &sTitle = {}, bool bRefresh = true,
                                   QObject *oEvnt = nullptr)
     {
-        Q_UNUSED(bRefresh);
-        Q_UNUSED(oEvnt);
         calls.append({SystemName, sCtrlProgID, sFormID, sTitle, bGlobal});
         auto window = std::make_unique<FakeWindow>();
-        window->control = ComponentRegistry::instance().create(sCtrlProgID);
-        window->connectClose();
-        QVariantList args{objectVariant(&window->proxy)};
+        FakeWindow &w = *window;
+        windows.push_back(std::move(window));
+        w.control = ComponentRegistry::instance().create(sCtrlProgID);
+        w.container.m_object = w.control.get();
+        w.connectClose();
+        // The listener's handshake, as the console's window runs it around Show.
+        auto *listener = qobject_cast<IEventListener *>(oEvnt);
+        if (oEvnt && !listener)
+            return nullptr;
+        if (listener && !listener->OnControlAdded(&w.container, &w.proxy))
+            return nullptr;
+        if (strayView) {
+            FakeProxy strayProxy;
+            strayViewShown =
+                dispatch::call(strayView.get(), QStringLiteral("Show"), {objectVariant(&strayProxy)}).toBool();
+        }
+        QVariantList args{objectVariant(&w.proxy)};
         if (!showArgument.isEmpty())
             args << showArgument;
-        const bool shown = dispatch::call(window->control.get(), QStringLiteral("Show"), args).toBool();
-        QObject *control = window->control.get();
-        windows.push_back(std::move(window));
-        return shown ? control : nullptr;
+        else if (!bRefresh)
+            args << false;
+        bool shown = dispatch::call(w.control.get(), QStringLiteral("Show"), args).toBool();
+        if (shown && listener)
+            shown = listener->OnShown();
+        return shown ? w.control.get() : nullptr;
     }
 
     FakeWindow &last() { return *windows.back(); }
@@ -203,6 +231,7 @@ private slots:
     void badLaunchParameterIsAClearError_data();
     void badLaunchParameterIsAClearError();
     void viewNobodyAskedForDoesNotShow();
+    void launchReachesOnlyTheViewOfItsWindow();
     void propsStringPassedToShowNamesTheAccountSet();
     void launchHandedOverDirectlyUsesTheSessionService();
     void listedReportOpensWithItsOwnTitleAndFigures_data();
@@ -459,6 +488,23 @@ void TestDemoFunc::viewNobodyAskedForDoesNotShow()
     QCOMPARE(dispatch::call(view.get(), QStringLiteral("Show"), {objectVariant(&proxy)}).toBool(), false);
     QVERIFY(proxy.m_caption.isEmpty());
     QVERIFY_THROWS_EXCEPTION(ComError, dispatch::call(view.get(), QStringLiteral("Show"), {objectVariant(nullptr)}));
+}
+
+void TestDemoFunc::launchReachesOnlyTheViewOfItsWindow()
+{
+    ComPtr component = create(QStringLiteral("QAVDemoFunc.BaseData"));
+    FakeService service;
+    service.strayView = create(QStringLiteral("QAVDemoFunc.View"));
+    DictionaryPtr dict = launch(QStringLiteral("4002"), QStringLiteral("base"), QStringLiteral("t_Customer"), QString());
+    qobject_cast<IBizConsole *>(component.get())->RunFunction(dict.get(), &service);
+
+    QVERIFY(!service.strayViewShown);
+    QCOMPARE(dispatch::get(service.last().control.get(), QStringLiteral("RecordCount")).toInt(),
+             count(QStringLiteral("select count(*) from t_Customer where FDeleted = 0")));
+    // The launch shows once: the window's view asked again has nothing more to show.
+    FakeProxy again;
+    QCOMPARE(dispatch::call(service.last().control.get(), QStringLiteral("Show"), {objectVariant(&again)}).toBool(),
+             false);
 }
 
 void TestDemoFunc::propsStringPassedToShowNamesTheAccountSet()
