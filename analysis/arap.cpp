@@ -1,5 +1,6 @@
 #include "analysis/arap.h"
 
+#include "analysis/analysiskind.h"
 #include "analysis/chartrenderer.h"
 #include "analysis/reportquery.h"
 #include "framework/connections.h"
@@ -59,7 +60,7 @@ void RunArApAnalysis(AnalysisContext &ctx)
     }
     try {
         const int dimension = ctx.cboDX ? ctx.cboDX->currentIndex() : -1;
-        const bool receivables = dimension == 0;
+        const bool receivables = dimension == ByCustomers;
         const DictionaryPtr filter = receivables ? GetReceivableFilter(ctx, true) : GetPayableFilter(ctx, true);
         const ComPtr data = arApData(receivables, filter);
         auto *rs = qobject_cast<Recordset *>(data.get());

@@ -1,5 +1,6 @@
 #include "analysis/chartrenderer.h"
 
+#include "analysis/analysiskind.h"
 #include "analysis/figures.h"
 #include "framework/connections.h"
 #include "platform/com/comerror.h"
@@ -20,10 +21,10 @@ const QString kSubtotalInParens = QStringLiteral("(小计)");
 int maxBars(qint16 kind)
 {
     switch (kind) {
-    case 0: return 5;
-    case 1: return 3;
-    case 2: return 7;
-    case 4: return 5;
+    case ProfitAnalysis: return 5;
+    case ArApAnalysis: return 3;
+    case StockStatusAnalysis: return 7;
+    case StockLimitAnalysis: return 5;
     default:
         platform::raiseError(platform::err::InvalidCall, QStringLiteral("QvMain.DrawAnalysisChart"),
                              QStringLiteral("无效的过程调用: 图表种类 %1").arg(kind));
@@ -46,16 +47,16 @@ QString materialName(Recordset &rs)
                         kSubtotal);
 }
 
-// Item name of a record for the kinds of one row (0, 2, 4).
+// Item name of a record for the kinds of one row (profit, stock status, overstock and shortage).
 QString itemName(Recordset &rs, qint16 kind, qint16 dimension)
 {
-    if (kind == 2)
+    if (kind == StockStatusAnalysis)
         return removeMarker(fieldText(rs, QStringLiteral("Fstockname")), kSubtotal);
-    if (kind == 0) {
+    if (kind == ProfitAnalysis) {
         switch (dimension) {
-        case 1: return removeMarker(fieldText(rs, QStringLiteral("FProp01Name")), kSubtotalInParens);
-        case 2: return removeMarker(fieldText(rs, QStringLiteral("FProp07Name")), kSubtotalInParens);
-        case 3: return removeMarker(fieldText(rs, QStringLiteral("FProp08Name")), kSubtotalInParens);
+        case ByCustomer: return removeMarker(fieldText(rs, QStringLiteral("FProp01Name")), kSubtotalInParens);
+        case ByDepartment: return removeMarker(fieldText(rs, QStringLiteral("FProp07Name")), kSubtotalInParens);
+        case BySalesman: return removeMarker(fieldText(rs, QStringLiteral("FProp08Name")), kSubtotalInParens);
         default: break;
         }
     }
@@ -64,15 +65,15 @@ QString itemName(Recordset &rs, qint16 kind, qint16 dimension)
 
 QString categoryTitle(qint16 kind, qint16 dimension)
 {
-    if (kind == 2)
+    if (kind == StockStatusAnalysis)
         return QStringLiteral("仓库");
-    if (kind == 4)
+    if (kind == StockLimitAnalysis)
         return QStringLiteral("物料");
-    if (kind == 0) {
+    if (kind == ProfitAnalysis) {
         switch (dimension) {
-        case 1: return QStringLiteral("客户");
-        case 2: return QStringLiteral("部门");
-        case 3: return QStringLiteral("业务员");
+        case ByCustomer: return QStringLiteral("客户");
+        case ByDepartment: return QStringLiteral("部门");
+        case BySalesman: return QStringLiteral("业务员");
         default: return QStringLiteral("物料");
         }
     }
@@ -82,8 +83,8 @@ QString categoryTitle(qint16 kind, qint16 dimension)
 QString valueField(qint16 kind)
 {
     switch (kind) {
-    case 0: return QStringLiteral("FProfit");
-    case 2: return QStringLiteral("sumQty");
+    case ProfitAnalysis: return QStringLiteral("FProfit");
+    case StockStatusAnalysis: return QStringLiteral("sumQty");
     default: return QStringLiteral("FBUUnitDiff");
     }
 }
@@ -135,7 +136,7 @@ BarChartModel BuildChartModel(const BarChartModel &previous, Recordset &rs, qint
     // Steps that go back to the caller on failure: the count and the set-up.
     const int n = qMin(rs.recordCount(), maxBars(kind));
     BarChartModel model = previous;
-    model.barGap = kind == 1 ? 0.0 : 0.5;
+    model.barGap = kind == ArApAnalysis ? 0.0 : 0.5;
     model.legendVisible = true;
     model.gridColor = QColor(192, 200, 202);
     model.valueGridDotted = true;
@@ -143,27 +144,27 @@ BarChartModel BuildChartModel(const BarChartModel &previous, Recordset &rs, qint
     model.categoryAxisTitleVisible = true;
     model.labelPointSize = 9;
     model.labelColor = QColor(34, 43, 144);
-    model.valueAxisTitle = (kind == 0 || kind == 1) ? QStringLiteral("金额") : QStringLiteral("数量");
+    model.valueAxisTitle = (kind == ProfitAnalysis || kind == ArApAnalysis) ? QStringLiteral("金额") : QStringLiteral("数量");
     model.categoryAxisTitle = categoryTitle(kind, dimension);
 
     // From here on a failing step is passed over.
     passOver([&] { rs.moveFirst(); });
-    if (kind == 1) {
+    if (kind == ArApAnalysis) {
         model.resize(n, 2);
         model.categoryAxisTitle.clear();
         QStringList labels(n);
         for (int i = 0; i < n; ++i) {
             passOver([&] {
-                if (dimension == 0)
+                if (dimension == ByCustomers)
                     labels[i] = removeMarker(fieldText(rs, QStringLiteral("FCustName")), kSubtotal);
-                else if (dimension == 1)
+                else if (dimension == BySuppliers)
                     labels[i] = removeMarker(fieldText(rs, QStringLiteral("FSupplyName")), kSubtotal);
             });
             passOver([&] { rs.moveNext(); });
         }
         if (rowLabels)
             *rowLabels = labels;
-        model.columnNames = dimension == 0 ? QStringList{QStringLiteral("应收"), QStringLiteral("实收")}
+        model.columnNames = dimension == ByCustomers ? QStringList{QStringLiteral("应收"), QStringLiteral("实收")}
                                            : QStringList{QStringLiteral("应付"), QStringLiteral("实付")};
     } else {
         model.resize(1, n);
@@ -175,9 +176,9 @@ BarChartModel BuildChartModel(const BarChartModel &previous, Recordset &rs, qint
     }
 
     passOver([&] { rs.moveFirst(); });
-    const QString secondField = dimension == 0 ? QStringLiteral("FReceiveAmountFor") : QStringLiteral("FPayAmountFor");
+    const QString secondField = dimension == ByCustomers ? QStringLiteral("FReceiveAmountFor") : QStringLiteral("FPayAmountFor");
     for (int i = 0; i < n; ++i) {
-        if (kind == 1) {
+        if (kind == ArApAnalysis) {
             passOver([&] { setBar(model, i, 0, rs, QStringLiteral("FAmountFor")); });
             passOver([&] { setBar(model, i, 1, rs, secondField); });
         } else {
@@ -186,7 +187,7 @@ BarChartModel BuildChartModel(const BarChartModel &previous, Recordset &rs, qint
         passOver([&] { rs.moveNext(); });
     }
 
-    const int coloured = kind == 1 ? 2 : n;
+    const int coloured = kind == ArApAnalysis ? 2 : n;
     for (int c = 0; c < coloured && c < int(std::size(kSeriesColors)); ++c)
         model.columnColors[c] = kSeriesColors[c];
     return model;
@@ -212,10 +213,10 @@ void DrawAnalysisChart(AnalysisContext &ctx, platform::Recordset *rs, qint16 kin
     ctx.MSChart->setEnabled(true);
     QStringList labels;
     const BarChartModel model = BuildChartModel(ctx.MSChart->model(), *rs, kind, dimension, &labels);
-    if (kind == 1)
+    if (kind == ArApAnalysis)
         ctx.mChartLabels = labels;
     ctx.MSChart->setModel(model);
-    if (kind == 1)
+    if (kind == ArApAnalysis)
         SetChartRowLabels(ctx);
     ctx.chartAnalysis = kind;
     ctx.MSChart->show();
@@ -224,7 +225,7 @@ void DrawAnalysisChart(AnalysisContext &ctx, platform::Recordset *rs, qint16 kin
 
 void SetChartRowLabels(AnalysisContext &ctx)
 {
-    if (ctx.mCurrentAnalysis != 1 || !ctx.MSChart || ctx.mChartLabels.isEmpty())
+    if (ctx.mCurrentAnalysis != ArApAnalysis || !ctx.MSChart || ctx.mChartLabels.isEmpty())
         return;
     QStringList names = ctx.MSChart->model().rowNames;
     for (int i = 0; i < ctx.mChartLabels.size() && i < names.size(); ++i)

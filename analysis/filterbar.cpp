@@ -14,14 +14,14 @@ QString AnalysisCaption(int index)
     static const QStringList captions{QStringLiteral("销售毛利分析"), QStringLiteral("收款付款分析"),
                                       QStringLiteral("库存状况分析"), QStringLiteral("订单执行分析"),
                                       QStringLiteral("呆滞/短缺物料分析")};
-    return index >= 0 && index < captions.size() ? captions.at(index) : QString();
+    return isAnalysis(index) ? captions.at(index) : QString();
 }
 
 FilterBarSetup FilterBarFor(int index)
 {
     FilterBarSetup s;
     switch (index) {
-    case 0:
+    case ProfitAnalysis:
         s.showTime = true;
         s.showSecond = true;
         s.secondCaption = QStringLiteral("单据");
@@ -29,7 +29,7 @@ FilterBarSetup FilterBarFor(int index)
         s.showObject = true;
         s.objectItems = {QStringLiteral("物料"), QStringLiteral("客户"), QStringLiteral("部门"), QStringLiteral("业务员")};
         break;
-    case 1:
+    case ArApAnalysis:
         s.showTime = true;
         s.showSecond = true;
         s.secondCaption = QStringLiteral("币别");
@@ -37,11 +37,11 @@ FilterBarSetup FilterBarFor(int index)
         s.showObject = true;
         s.objectItems = {QStringLiteral("客户"), QStringLiteral("供应商")};
         break;
-    case 3:
+    case OrderExecutionAnalysis:
         s.showChart = false;
         s.showTime = true;
         break;
-    case 4:
+    case StockLimitAnalysis:
         s.showObject = true;
         s.objectItems = {QStringLiteral("超储"), QStringLiteral("短缺")};
         break;

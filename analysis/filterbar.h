@@ -3,14 +3,14 @@
 // filled from elsewhere (the time presets and the account set's currencies).
 #pragma once
 
+#include "analysis/analysiskind.h"
+
 #include <QString>
 #include <QStringList>
 
 class QComboBox;
 
 namespace qv::analysis {
-
-constexpr int kAnalysisCount = 5;
 
 // Caption of an analysis button ("销售毛利分析" ...); empty outside 0..4.
 QString AnalysisCaption(int index);

@@ -4,6 +4,8 @@
 // area with the chart, the order-execution grid and the no-data label.
 #pragma once
 
+#include "analysis/analysiskind.h"
+
 #include <QRectF>
 
 #include <array>
@@ -23,8 +25,8 @@ struct PanelGeometry
     QRectF lblSJ{0, 0, 405, 255};
     QRectF lblDJ{0, 0, 360, 180};
     QRectF lblDX{0, 0, 360, 180};
-    std::array<QRectF, 5> picWork{};
-    std::array<QRectF, 5> lblWork{};   // design widths follow the captions; 180 high
+    std::array<QRectF, kAnalysisCount> picWork{};
+    std::array<QRectF, kAnalysisCount> lblWork{};   // design widths follow the captions; 180 high
     QRectF picNopic;
     QRectF lblNoData{0, 0, 900, 180};
     QRectF MSChart;

@@ -1,5 +1,6 @@
 #include "analysis/profitanalysis.h"
 
+#include "analysis/analysiskind.h"
 #include "analysis/chartrenderer.h"
 #include "analysis/dateranges.h"
 #include "analysis/reportquery.h"
@@ -48,7 +49,7 @@ DictionaryPtr ProfitFilter(AnalysisContext &ctx)
     filter->setItem(QStringLiteral("EPeriod"), Int16Value(9));
     for (const char *key : {"BItemNumber", "EItemNumber", "BCustNumber", "ECustNumber"})
         filter->setItem(QLatin1String(key), QString());
-    const int grouped = dimension > 0 ? 1 : 0;
+    const int grouped = dimension > ByMaterial ? 1 : 0;
     filter->setItem(QStringLiteral("GroupBy"), Int16Value(grouped));
     filter->setItem(QStringLiteral("OnlyShowSum"), Int16Value(grouped));
     filter->setItem(QStringLiteral("BLevel"), Int16Value(1));
@@ -58,11 +59,13 @@ DictionaryPtr ProfitFilter(AnalysisContext &ctx)
     filter->setItem(QStringLiteral("ChkStyle"), Int16Value(4));
 
     DictionaryPtr sumField = newDictionary();
+    // The item class and caption of the customer, department and salesman groupings.
     static const struct { int itemClass; const char *caption; } groups[] = {{1, "客户"}, {7, "部门"}, {8, "业务员"}};
-    if (dimension >= 1 && dimension <= 3) {
+    if (dimension >= ByCustomer && dimension <= BySalesman) {
+        const auto &group = groups[dimension - ByCustomer];
         filter->setItem(QStringLiteral("SumMode"), Int16Value(0));
-        sumField->setItem(QStringLiteral("FItemClassID"), Int16Value(groups[dimension - 1].itemClass));
-        sumField->setItem(QStringLiteral("FName"), framework::Translate(QString::fromUtf8(groups[dimension - 1].caption)));
+        sumField->setItem(QStringLiteral("FItemClassID"), Int16Value(group.itemClass));
+        sumField->setItem(QStringLiteral("FName"), framework::Translate(QString::fromUtf8(group.caption)));
     }
     SetStandardSumField(*sumField);
     filter->setObjectItem(QStringLiteral("SumField"), sumField);
@@ -96,7 +99,7 @@ DictionaryPtr StockLimitFilter(AnalysisContext &ctx)
     filter->setItem(QStringLiteral("AType"), Int16Value(dimension + 1));
     filter->setItem(QStringLiteral("ShowDisableItem"), Int16Value(0));
     filter->setItem(QStringLiteral("Orderby"),
-                    dimension > 0 ? QStringLiteral(" FBUUnitDiff ASC ") : QStringLiteral(" FBUUnitDiff DESC "));
+                    dimension >= Shortage ? QStringLiteral(" FBUUnitDiff ASC ") : QStringLiteral(" FBUUnitDiff DESC "));
     for (const char *key : {"DataRightFrom", "DataRightWhere", "ItemFrom", "ItemWhere"})
         filter->setItem(QLatin1String(key), QString());
     filter->setItem(QStringLiteral("LongNumber"), true);

@@ -1,5 +1,6 @@
 #include "homepage/dlgdataflow.h"
 
+#include "analysis/filterbar.h"
 #include "analysis/ordergrid.h"
 #include "framework/connections.h"
 #include "framework/foundation.h"
@@ -11,6 +12,7 @@
 #include "framework/startup.h"
 #include "homepage/elidedlabel.h"
 #include "homepage/imagebuttons.h"
+#include "homepage/layoutstep.h"
 #include "homepage/refreshinterval.h"
 #include "homepage/twips.h"
 #include "platform/com/comerror.h"
@@ -94,6 +96,7 @@ void showHandlerError(const std::exception &e)
     try {
         gErrHandler().reportError(e);
     } catch (...) {
+        // The error reporter itself failed: there is nothing left to show the error with.
     }
 }
 
@@ -324,8 +327,6 @@ void dlgDataFlow::buildBoard()
 
 void dlgDataFlow::buildAnalysisPanel()
 {
-    static const char *const workCaptions[] = {"销售毛利分析", "收款付款分析", "库存状况分析", "订单执行分析",
-                                               "呆滞/短缺物料分析"};
     const QColor titleColour(74, 93, 143);
     picFx = newPanel(picBack, "picFx", QColor(228, 242, 255));
     moveTw(picFx, 3060, 4525, 13290, 5000);
@@ -335,11 +336,11 @@ void dlgDataFlow::buildAnalysisPanel()
     moveTw(lblJYFX, 90, 107, 780, 180);
     lblJYFX->setFont(songFont(true));
     setTextColor(lblJYFX, titleColour);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < analysis::kAnalysisCount; ++i) {
         picWork[i] = newPanel(picFx, "", QColor(228, 242, 255));
         picWork[i]->setObjectName(indexed("picWork", i));
         moveTw(picWork[i], 60, 545 + i * 360, 2070, 345);
-        lblWork[i] = newLabel(picWork[i], indexed("lblWork", i), QString::fromUtf8(workCaptions[i]));
+        lblWork[i] = newLabel(picWork[i], indexed("lblWork", i), analysis::AnalysisCaption(i));
         lblWork[i]->setFont(songFont(true));
         setTextColor(lblWork[i], titleColour);
         lblWork[i]->adjustSize();
@@ -525,11 +526,9 @@ void dlgDataFlow::Form_Activate()
             },
             Qt::QueuedConnection);
     } else if (mLayoutPending) {
-        // The page was resized while another child window was active.
-        try {
-            Form_Resize();
-        } catch (...) {
-        }
+        // The page was resized while another child window was active. The layout reports nothing:
+        // what fails in it is passed over.
+        step([&] { Form_Resize(); });
     }
 }
 
@@ -540,13 +539,11 @@ void dlgDataFlow::buildFirstTime()
     ArrangeReportPanel();
     ResetSearchButton();
     RefreshInfoBoard();
-    lblWork_Click(0);
+    lblWork_Click(analysis::ProfitAnalysis);
     lblSub_MouseMove(0, 1, 1, 0, 0);
-    // Laid out at once, so that the page never shows its design positions.
-    try {
-        LayOutPage(true);
-    } catch (...) {
-    }
+    // Laid out at once, so that the page never shows its design positions; what fails in the
+    // layout is passed over, unreported.
+    step([&] { LayOutPage(true); });
     gHomePageReady = true;
     picBack->show();
 }
@@ -605,10 +602,9 @@ void dlgDataFlow::closeEvent(QCloseEvent *event)
 void dlgDataFlow::resizeEvent(QResizeEvent *event)
 {
     HomePage::resizeEvent(event);
-    try {
-        Form_Resize();
-    } catch (...) {
-    }
+    // The layout reports nothing: a move that fails (a size too small for the page's margins)
+    // leaves that control where it was, and the window's resize goes on.
+    step([&] { Form_Resize(); });
 }
 
 void dlgDataFlow::changeEvent(QEvent *event)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "analysis/analysiscontext.h"
+#include "analysis/analysiskind.h"
 #include "framework/connections.h"
 #include "framework/homepagehost.h"
 
@@ -99,8 +100,8 @@ public:
     // business-analysis panel
     QWidget *picFx = nullptr;
     QLabel *imgHx = nullptr, *lblJYFX = nullptr;
-    std::array<QWidget *, 5> picWork{};
-    std::array<QLabel *, 5> lblWork{};
+    std::array<QWidget *, analysis::kAnalysisCount> picWork{};
+    std::array<QLabel *, analysis::kAnalysisCount> lblWork{};
     QLabel *lblSJ = nullptr, *lblDJ = nullptr, *lblDX = nullptr;
     QComboBox *cboSJ = nullptr, *cboDJ = nullptr, *cboDX = nullptr;
     QLabel *imgSearch = nullptr;

@@ -2,6 +2,7 @@
 // chart's zoom and the panel's inner layout.
 #include "homepage/dlgdataflow.h"
 
+#include "analysis/analysiskind.h"
 #include "analysis/arap.h"
 #include "analysis/chartrenderer.h"
 #include "analysis/filterbar.h"
@@ -11,6 +12,7 @@
 #include "analysis/stockstatus.h"
 #include "framework/shared.h"
 #include "homepage/imagebuttons.h"
+#include "homepage/layoutstep.h"
 #include "homepage/twips.h"
 #include "platform/com/comerror.h"
 #include "platform/ui/messagepresenter.h"
@@ -99,7 +101,7 @@ void applyTw(QWidget *w, const QRectF &r)
 
 void dlgDataFlow::lblWork_Click(int index)
 {
-    if (index < 0 || index >= int(lblWork.size()))
+    if (!isAnalysis(index))
         return;
     QLabel *caption = lblWork[index];
     // One selection shows one box: the checks and the query before the chart each report their own
@@ -143,21 +145,21 @@ void dlgDataFlow::RunAnalysis(int index)
     if (!alive || run.overtaken())
         return;
     switch (index) {
-    case 0:
+    case ProfitAnalysis:
         RunProfitAnalysis(mAnalysis);
         break;
-    case 1:
+    case ArApAnalysis:
         RunArApAnalysis(mAnalysis);
         break;
-    case 2:
+    case StockStatusAnalysis:
         RunStockAnalysis(mAnalysis);
         break;
-    case 3:
+    case OrderExecutionAnalysis:
         LoadPurchaseOrderTotals(mAnalysis, true);
         if (!run.overtaken())
             LoadSaleOrderTotals(mAnalysis, true);
         break;
-    case 4:
+    case StockLimitAnalysis:
         RunStockLimitAnalysis(mAnalysis);
         break;
     default:
@@ -321,12 +323,9 @@ void dlgDataFlow::picFx_Resize()
     applyTw(lblNoData, g.lblNoData);
     applyTw(MSChart, g.MSChart);
     applyTw(fpSpread, g.fpSpread);
-    for (int col = 1; col <= fpSpread->maxCols(); ++col) {
-        try {
-            fpSpread->SetColWidth(col, g.fpSpreadColWidth);
-        } catch (const std::exception &) {
-        }
-    }
+    // A column width the grid refuses leaves that column as it was; the others are still set.
+    for (int col = 1; col <= fpSpread->maxCols(); ++col)
+        step([&] { fpSpread->SetColWidth(col, g.fpSpreadColWidth); });
 }
 
 } // namespace qv::homepage

@@ -2,6 +2,7 @@
 // tag) and the hot-tracked links.
 #include "homepage/dlgdataflow.h"
 
+#include "analysis/analysiskind.h"
 #include "homepage/imagebuttons.h"
 #include "homepage/layoutstep.h"
 #include "homepage/pageframes.h"
@@ -64,7 +65,7 @@ void dlgDataFlow::picRight_Paint()
 void dlgDataFlow::picFx_Paint()
 {
     QPainter painter(picFx);
-    const bool selected = mCurrentAnalysis >= 0 && mCurrentAnalysis < int(picWork.size());
+    const bool selected = analysis::isAnalysis(mCurrentAnalysis);
     DrawAnalysisFrames(painter, picNopic, selected ? picWork[mCurrentAnalysis] : nullptr);
 }
 
