@@ -8,9 +8,6 @@
 #include "framework/shared.h"
 #include "platform/com/dispatch.h"
 #include "platform/data/connection.h"
-#include "platform/ui/spreadgrid.h"
-
-#include <QComboBox>
 
 namespace qv::analysis {
 
@@ -45,65 +42,63 @@ QString ArApChartStatement(const QString &source, bool receivables)
                              Qt::CaseInsensitive);
 }
 
-void RunArApAnalysis(AnalysisContext &ctx)
+ChartDrawing RunArApAnalysis(AnalysisContext &ctx, const AnalysisFilter &bar, const BarChartModel &shown)
 {
     // Both checks run every time, in this order, before either answer is looked at.
     const bool pastStart = framework::IsPastStartPeriod();
     const bool initialized = framework::IsArApInitialized();
     if (pastStart) {
         ShowMsg(QStringLiteral("应收应付模块必须和业务系统一起启用！"), true);
-        return;
+        return {};
     }
     if (!initialized) {
         ShowMsg(QStringLiteral("请先到初始化界面完成应收应付系统初始数据录入！"), true);
-        return;
+        return {};
     }
     try {
-        const int dimension = ctx.cboDX ? ctx.cboDX->currentIndex() : -1;
+        const int dimension = bar.dimension;
         const bool receivables = dimension == ByCustomers;
-        const DictionaryPtr filter = receivables ? GetReceivableFilter(ctx, true) : GetPayableFilter(ctx, true);
+        const DictionaryPtr filter =
+            receivables ? GetReceivableFilter(ctx, bar, true) : GetPayableFilter(ctx, bar, true);
         const ComPtr data = arApData(receivables, filter);
         auto *rs = qobject_cast<Recordset *>(data.get());
         const QString statement = rs ? ArApChartStatement(rs->source(), receivables) : QString();
         if (statement.isEmpty())
-            return;
+            return {};
         if (!framework::gConnAcct)
             raiseError(err::ObjectNotSet, QStringLiteral("QvMain"), QStringLiteral("账套连接没有打开"));
         RecordsetPtr rows = framework::gConnAcct->execute(statement);
         if (!rows || !rows->isOpen())
-            return;
+            return {};
         rows->setFilter(QLatin1String(kDetailRows));
-        DrawAnalysisChart(ctx, rows.get(), qint16(ctx.mCurrentAnalysis), qint16(dimension));
+        return DrawAnalysisChart(ctx, rows.get(), qint16(ctx.mCurrentAnalysis), qint16(dimension), shown);
     } catch (...) {
         ShowQueryError();
     }
+    return {};
 }
 
-void LoadArApBoard(AnalysisContext &ctx)
+GridCells LoadArApBoard(AnalysisContext &ctx)
 {
     try {
         const QStringList receivedFields{QStringLiteral("FReceiveAmount"), QStringLiteral("FRemainAmount")};
         const QStringList paidFields{QStringLiteral("FPayAmount"), QStringLiteral("FRemainAmount")};
         QList<double> received;
         {
-            const ComPtr data = arApData(true, GetReceivableFilter(ctx, false));
+            const ComPtr data = arApData(true, GetReceivableFilter(ctx, AnalysisFilter(), false));
             received = ReadTotals(qobject_cast<Recordset *>(data.get()), kArApTotalRow, receivedFields);
         }
         QList<double> paid;
         {
-            const ComPtr data = arApData(false, GetPayableFilter(ctx, false));
+            const ComPtr data = arApData(false, GetPayableFilter(ctx, AnalysisFilter(), false));
             paid = ReadTotals(qobject_cast<Recordset *>(data.get()), kArApTotalRow, paidFields);
         }
-        SpreadGrid *grid = ctx.fpGrid[0];
-        if (!grid)
-            return;
-        grid->SetText(2, 1, received.at(0));
-        grid->SetText(2, 2, received.at(1));
-        grid->SetText(2, 4, paid.at(0));   // row 3 is the grid's separator
-        grid->SetText(2, 5, paid.at(1));
+        // Column 2; row 3 is the grid's separator.
+        return {{2, 1, received.at(0)}, {2, 2, received.at(1)}, {2, 4, paid.at(0)}, {2, 5, paid.at(1)}};
     } catch (...) {
         ShowQueryError();
     }
+    return {};
 }
 
 } // namespace qv::analysis

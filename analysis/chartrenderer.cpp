@@ -4,9 +4,6 @@
 #include "analysis/figures.h"
 #include "framework/connections.h"
 #include "platform/com/comerror.h"
-#include "platform/ui/barchart.h"
-
-#include <QLabel>
 
 namespace qv::analysis {
 
@@ -193,50 +190,34 @@ BarChartModel BuildChartModel(const BarChartModel &previous, Recordset &rs, qint
     return model;
 }
 
-void DrawAnalysisChart(AnalysisContext &ctx, platform::Recordset *rs, qint16 kind, qint16 dimension)
+ChartDrawing DrawAnalysisChart(AnalysisContext &ctx, platform::Recordset *rs, qint16 kind, qint16 dimension,
+                               const BarChartModel &shown)
 {
+    ChartDrawing drawing;
     if (!rs || ctx.runOvertaken())
-        return;
+        return drawing;
     if (rs->isEof()) {
-        if (ctx.MSChart)
-            ctx.MSChart->hide();
-        if (ctx.picNopic) {
-            ctx.picNopic->show();
-            ctx.picNopic->raise();
-        }
-        return;
+        drawing.outcome = ChartDrawing::NoData;
+        return drawing;
     }
-    if (!ctx.MSChart)
-        platform::raiseError(platform::err::ObjectNotSet, QStringLiteral("QvMain.DrawAnalysisChart"),
-                             QStringLiteral("没有图表控件"));
-    ctx.MSChart->hide();
-    ctx.MSChart->setEnabled(true);
     QStringList labels;
-    const BarChartModel model = BuildChartModel(ctx.MSChart->model(), *rs, kind, dimension, &labels);
-    if (kind == ArApAnalysis)
+    drawing.model = BuildChartModel(shown, *rs, kind, dimension, &labels);
+    if (kind == ArApAnalysis) {
         ctx.mChartLabels = labels;
-    ctx.MSChart->setModel(model);
-    if (kind == ArApAnalysis)
-        SetChartRowLabels(ctx);
-    ctx.chartAnalysis = kind;
-    ctx.MSChart->show();
-    ctx.MSChart->raise();
+        SetChartRowLabels(ctx, drawing.model);
+    }
+    drawing.outcome = ChartDrawing::Drawn;
+    drawing.kind = kind;
+    return drawing;
 }
 
-void SetChartRowLabels(AnalysisContext &ctx)
+bool SetChartRowLabels(const AnalysisContext &ctx, BarChartModel &chart)
 {
-    if (ctx.mCurrentAnalysis != ArApAnalysis || !ctx.MSChart || ctx.mChartLabels.isEmpty())
-        return;
-    QStringList names = ctx.MSChart->model().rowNames;
-    for (int i = 0; i < ctx.mChartLabels.size() && i < names.size(); ++i)
-        names[i] = ShortRowLabel(ctx.mChartLabels.at(i), ctx.mChartZoomed);
-    ctx.MSChart->setRowNames(names);
-}
-
-void HideChartOfOtherAnalysis(AnalysisContext &ctx, int analysis)
-{
-    if (ctx.MSChart && ctx.chartAnalysis != analysis)
-        ctx.MSChart->hide();
+    if (ctx.mCurrentAnalysis != ArApAnalysis || ctx.mChartLabels.isEmpty())
+        return false;
+    for (int i = 0; i < ctx.mChartLabels.size() && i < chart.rowNames.size(); ++i)
+        chart.rowNames[i] = ShortRowLabel(ctx.mChartLabels.at(i), ctx.mChartZoomed);
+    return true;
 }
 
 } // namespace qv::analysis

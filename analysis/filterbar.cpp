@@ -5,8 +5,6 @@
 #include "platform/com/dispatch.h"
 #include "platform/data/recordset.h"
 
-#include <QComboBox>
-
 namespace qv::analysis {
 
 QString AnalysisCaption(int index)
@@ -51,32 +49,18 @@ FilterBarSetup FilterBarFor(int index)
     return s;
 }
 
-void FillTimeCombo(QComboBox *cboSJ)
+QStringList TimePresetItems()
 {
-    if (!cboSJ)
-        return;
-    FillFixedCombo(cboSJ, {QStringLiteral("昨日"), QStringLiteral("本日"), QStringLiteral("明日"), QStringLiteral("上周"),
-                           QStringLiteral("本周"), QStringLiteral("下周"), QStringLiteral("上月"), QStringLiteral("本月"),
-                           QStringLiteral("下月"), QStringLiteral("上年"), QStringLiteral("本年"),
-                           QStringLiteral("今天之前"), QStringLiteral("今天之后")});
-    cboSJ->setCurrentIndex(1);
+    return {QStringLiteral("昨日"), QStringLiteral("本日"), QStringLiteral("明日"), QStringLiteral("上周"),
+            QStringLiteral("本周"), QStringLiteral("下周"), QStringLiteral("上月"), QStringLiteral("本月"),
+            QStringLiteral("下月"), QStringLiteral("上年"), QStringLiteral("本年"),
+            QStringLiteral("今天之前"), QStringLiteral("今天之后")};
 }
 
-void FillFixedCombo(QComboBox *combo, const QStringList &items)
+QList<Currency> CurrencyItems() noexcept
 {
-    if (!combo)
-        return;
-    combo->clear();
-    combo->addItems(items);
-    combo->setCurrentIndex(items.isEmpty() ? -1 : 0);
-}
-
-void FillCurrencyCombo(QComboBox *cboDJ) noexcept
-{
-    if (!cboDJ)
-        return;
+    QList<Currency> currencies;
     try {
-        cboDJ->clear();
         framework::RecordsetPtr rs =
             framework::OpenRsBySQL(QStringLiteral(" Select FCurrencyID,FName from t_Currency Where FCurrencyID>0 "));
         for (; rs && !rs->isEof(); rs->moveNext()) {
@@ -84,17 +68,16 @@ void FillCurrencyCombo(QComboBox *cboDJ) noexcept
                 const QVariant id = platform::dispatch::convertArgument(rs->value(QStringLiteral("FCurrencyID")),
                                                                        QMetaType::fromType<qint32>());
                 const QString name = framework::NzValue(rs->value(QStringLiteral("FName"))).toString();
-                cboDJ->addItem(framework::Translate(name), id);
+                currencies.append({id, framework::Translate(name)});
             } catch (const std::exception &) {
                 // A row that cannot be read is left out of the list.
             }
         }
-        if (cboDJ->count() > 0)
-            cboDJ->setCurrentIndex(0);
     } catch (...) {
-        // The query failed: the list stays empty, nothing selected.
-        cboDJ->clear();
+        // The query failed: no currency at all.
+        currencies.clear();
     }
+    return currencies;
 }
 
 } // namespace qv::analysis

@@ -1,14 +1,13 @@
 // The analysis panel's choices: the five analyses with their captions, what the filter bar shows
-// for each (time list, second list with its caption and items, object list), and the two lists
-// filled from elsewhere (the time presets and the account set's currencies).
+// for each (time list, second list with its caption and items, object list), and the items of the
+// two lists filled from elsewhere (the time presets and the account set's currencies).
 #pragma once
 
+#include "analysis/analysiscontext.h"
 #include "analysis/analysiskind.h"
 
 #include <QString>
 #include <QStringList>
-
-class QComboBox;
 
 namespace qv::analysis {
 
@@ -30,15 +29,13 @@ struct FilterBarSetup
 // What the filter bar shows for an analysis (0..4); nothing shown for another index.
 FilterBarSetup FilterBarFor(int index);
 
-// The thirteen time presets, "本日" selected.
-void FillTimeCombo(QComboBox *cboSJ);
+// The thirteen time presets in list order; the list selects kTodayPreset ("本日") after filling.
+QStringList TimePresetItems();
+constexpr int kTodayPreset = 1;
 
 // The currencies above 0 of the account set through the suite's SQL service, in the order they
-// come: translated names with the id (32-bit) as item data; the first selected. A row that cannot
-// be read is skipped; when the query fails the list stays empty with nothing selected.
-void FillCurrencyCombo(QComboBox *cboDJ) noexcept;
-
-// Refills a list with fixed items and selects the first.
-void FillFixedCombo(QComboBox *combo, const QStringList &items);
+// come: translated names with the id (32-bit). A row that cannot be read is skipped; when the
+// query fails there are none.
+QList<Currency> CurrencyItems() noexcept;
 
 } // namespace qv::analysis

@@ -1,7 +1,7 @@
 #include "analysis/orderexecution.h"
 
+#include "analysis/ordergrid.h"
 #include "analysis/reportquery.h"
-#include "platform/ui/spreadgrid.h"
 
 namespace qv::analysis {
 
@@ -17,35 +17,34 @@ void setTexts(Dictionary &filter, std::initializer_list<const char *> keys)
         filter.setItem(QLatin1String(key), QString());
 }
 
-void setDates(AnalysisContext &ctx, Dictionary &filter, bool fromPanel)
+void setDates(AnalysisContext &ctx, const AnalysisFilter &bar, Dictionary &filter, bool fromPanel)
 {
     if (fromPanel)
-        SetPresetDates(ctx, filter, QStringLiteral("BDate"), QStringLiteral("EDate"));
+        SetPresetDates(ctx, bar.timePreset, filter, QStringLiteral("BDate"), QStringLiteral("EDate"));
     else
         SetTodayDates(filter, QStringLiteral("BDate"), QStringLiteral("EDate"));
 }
 
-// The three figures into the analysis grid (one row of columns 1 to 3) or the board's second
-// grid (three rows of column 2), one cell after another.
-void writeOrderTotals(AnalysisContext &ctx, bool toGrid, int gridRow, int boardFirstRow, const QList<double> &figures)
+// The three figures as cells of the analysis grid (one row of columns 1 to 3) or of the board's
+// second grid (three rows of column 2).
+GridCells orderCells(bool fromPanel, int gridRow, int boardFirstRow, const QList<double> &figures)
 {
-    SpreadGrid *grid = toGrid ? ctx.fpSpread : ctx.fpGrid[1];
-    if (!grid)
-        return;
+    GridCells cells;
     for (int i = 0; i < figures.size(); ++i) {
-        if (toGrid)
-            grid->SetText(i + 1, gridRow, figures.at(i));
+        if (fromPanel)
+            cells.append({i + 1, gridRow, figures.at(i)});
         else
-            grid->SetText(2, boardFirstRow + i, figures.at(i));
+            cells.append({2, boardFirstRow + i, figures.at(i)});
     }
+    return cells;
 }
 
 } // namespace
 
-DictionaryPtr PurchaseOrderFilter(AnalysisContext &ctx, bool fromPanel)
+DictionaryPtr PurchaseOrderFilter(AnalysisContext &ctx, const AnalysisFilter &bar, bool fromPanel)
 {
     DictionaryPtr filter = newDictionary();
-    setDates(ctx, *filter, fromPanel);
+    setDates(ctx, bar, *filter, fromPanel);
     filter->setItem(QStringLiteral("OK"), true);
     filter->setItem(QStringLiteral("Mode"), Int16Value(0));
     filter->setItem(QStringLiteral("ItemClassNumber"), QString());
@@ -67,20 +66,22 @@ DictionaryPtr PurchaseOrderFilter(AnalysisContext &ctx, bool fromPanel)
     return filter;
 }
 
-void LoadPurchaseOrderTotals(AnalysisContext &ctx, bool toGrid)
+GridCells LoadPurchaseOrderTotals(AnalysisContext &ctx, const AnalysisFilter &bar, bool fromPanel)
 {
     try {
-        const ReportQuery query = RunReport(QStringLiteral("QAVPurchaseRpt.Rpt119"), 119, PurchaseOrderFilter(ctx, toGrid));
-        writeOrderTotals(ctx, toGrid, 3, 2, ReadTotals(query.rs, kReportTotalRow, kOrderFields));
+        const ReportQuery query =
+            RunReport(QStringLiteral("QAVPurchaseRpt.Rpt119"), 119, PurchaseOrderFilter(ctx, bar, fromPanel));
+        return orderCells(fromPanel, kPurchaseValueRow, 2, ReadTotals(query.rs, kReportTotalRow, kOrderFields));
     } catch (...) {
         ShowQueryError();
     }
+    return {};
 }
 
-DictionaryPtr SaleOrderFilter(AnalysisContext &ctx, bool fromPanel)
+DictionaryPtr SaleOrderFilter(AnalysisContext &ctx, const AnalysisFilter &bar, bool fromPanel)
 {
     DictionaryPtr filter = newDictionary();
-    setDates(ctx, *filter, fromPanel);
+    setDates(ctx, bar, *filter, fromPanel);
     filter->setItem(QStringLiteral("OK"), true);
     setTexts(*filter, {"BItemNumber", "EItemNumber", "BCustNumber", "ECustNumber", "BCompanyNumber",
                        "ECompanyNumber", "BDept", "EDept", "BEmp", "EEmp", "BBillNo", "EBillNo"});
@@ -100,14 +101,16 @@ DictionaryPtr SaleOrderFilter(AnalysisContext &ctx, bool fromPanel)
     return filter;
 }
 
-void LoadSaleOrderTotals(AnalysisContext &ctx, bool toGrid)
+GridCells LoadSaleOrderTotals(AnalysisContext &ctx, const AnalysisFilter &bar, bool fromPanel)
 {
     try {
-        const ReportQuery query = RunReport(QStringLiteral("QAVSaleRpt.Rpt138"), 138, SaleOrderFilter(ctx, toGrid));
-        writeOrderTotals(ctx, toGrid, 6, 7, ReadTotals(query.rs, kReportTotalRow, kOrderFields));
+        const ReportQuery query =
+            RunReport(QStringLiteral("QAVSaleRpt.Rpt138"), 138, SaleOrderFilter(ctx, bar, fromPanel));
+        return orderCells(fromPanel, kSaleValueRow, 7, ReadTotals(query.rs, kReportTotalRow, kOrderFields));
     } catch (...) {
         ShowQueryError();
     }
+    return {};
 }
 
 DictionaryPtr StockMoveFilter()
@@ -130,7 +133,7 @@ DictionaryPtr StockMoveFilter()
     return filter;
 }
 
-void LoadStockMoveBoard(AnalysisContext &ctx)
+GridCells LoadStockMoveBoard()
 {
     // Rows of the board's third grid, column 3; row 5 is its separator.
     static const QList<QPair<QString, int>> cells{
@@ -145,13 +148,14 @@ void LoadStockMoveBoard(AnalysisContext &ctx)
         for (const auto &cell : cells)
             fields << cell.first;
         const QList<double> figures = ReadTotals(query.rs, kReportTotalRow, fields);
-        if (SpreadGrid *grid = ctx.fpGrid[2]) {
-            for (int i = 0; i < cells.size(); ++i)
-                grid->SetText(3, cells.at(i).second, figures.at(i));
-        }
+        GridCells written;
+        for (int i = 0; i < cells.size(); ++i)
+            written.append({3, cells.at(i).second, figures.at(i)});
+        return written;
     } catch (...) {
         ShowQueryError();
     }
+    return {};
 }
 
 } // namespace qv::analysis

@@ -7,15 +7,18 @@
 
 namespace qv::analysis {
 
-// toGrid: write into the analysis panel's order-execution grid, else into the board's grid.
-void LoadPurchaseOrderTotals(AnalysisContext &ctx, bool toGrid);
-void LoadSaleOrderTotals(AnalysisContext &ctx, bool toGrid);
-void LoadStockMoveBoard(AnalysisContext &ctx);
+// The order totals as cells: fromPanel, of the analysis panel's order-execution grid for the
+// filter bar's time range; else of the board's second grid for today. None when the query failed,
+// which each reports.
+GridCells LoadPurchaseOrderTotals(AnalysisContext &ctx, const AnalysisFilter &bar, bool fromPanel);
+GridCells LoadSaleOrderTotals(AnalysisContext &ctx, const AnalysisFilter &bar, bool fromPanel);
+// Today's stock receipts and issues as cells of the board's third grid.
+GridCells LoadStockMoveBoard();
 
-// The filters these send: the panel's time range (fromPanel) or today (the board; the stock
+// The filters these send: the filter bar's time range (fromPanel) or today (the board; the stock
 // movements always today). Raise as the date routines do.
-platform::DictionaryPtr PurchaseOrderFilter(AnalysisContext &ctx, bool fromPanel);
-platform::DictionaryPtr SaleOrderFilter(AnalysisContext &ctx, bool fromPanel);
+platform::DictionaryPtr PurchaseOrderFilter(AnalysisContext &ctx, const AnalysisFilter &bar, bool fromPanel);
+platform::DictionaryPtr SaleOrderFilter(AnalysisContext &ctx, const AnalysisFilter &bar, bool fromPanel);
 platform::DictionaryPtr StockMoveFilter();
 
 } // namespace qv::analysis

@@ -6,20 +6,9 @@
 #include "analysis/reportquery.h"
 #include "framework/language.h"
 
-#include <QComboBox>
-
 namespace qv::analysis {
 
 using namespace qv::platform;
-
-namespace {
-
-int listIndex(const QComboBox *list)
-{
-    return list ? list->currentIndex() : -1;
-}
-
-} // namespace
 
 void ClampToStockStart(DateRanges &ranges, const QString &stockStart)
 {
@@ -31,14 +20,14 @@ void ClampToStockStart(DateRanges &ranges, const QString &stockStart)
     }
 }
 
-DictionaryPtr ProfitFilter(AnalysisContext &ctx)
+DictionaryPtr ProfitFilter(AnalysisContext &ctx, const AnalysisFilter &bar)
 {
-    const int dimension = listIndex(ctx.cboDX);
+    const int dimension = bar.dimension;
     DictionaryPtr filter = newDictionary();
     filter->setItem(QStringLiteral("OK"), true);
     CalcDateRanges(ctx.dates);
     ClampToStockStart(ctx.dates, GetStockStartDate());
-    if (const std::optional<DateRange> range = PresetRange(listIndex(ctx.cboSJ), ctx.dates)) {
+    if (const std::optional<DateRange> range = PresetRange(bar.timePreset, ctx.dates)) {
         filter->setItem(QStringLiteral("BeginDate"), range->begin);
         filter->setItem(QStringLiteral("EndDate"), range->end);
     }
@@ -55,7 +44,7 @@ DictionaryPtr ProfitFilter(AnalysisContext &ctx)
     filter->setItem(QStringLiteral("BLevel"), Int16Value(1));
     filter->setItem(QStringLiteral("ELevel"), Int16Value(1));
     filter->setItem(QStringLiteral("SumMode"), Int16Value(7));
-    filter->setItem(QStringLiteral("FilterOption"), Int16Value(listIndex(ctx.cboDJ) == 1 ? 1 : 2));
+    filter->setItem(QStringLiteral("FilterOption"), Int16Value(bar.documentKind == 1 ? 1 : 2));
     filter->setItem(QStringLiteral("ChkStyle"), Int16Value(4));
 
     DictionaryPtr sumField = newDictionary();
@@ -73,25 +62,28 @@ DictionaryPtr ProfitFilter(AnalysisContext &ctx)
     return filter;
 }
 
-void RunProfitAnalysis(AnalysisContext &ctx)
+ChartDrawing RunProfitAnalysis(AnalysisContext &ctx, const AnalysisFilter &bar, const BarChartModel &shown)
 {
     try {
-        const ReportQuery query = RunReport(QStringLiteral("QAVCaculateRpt.Rpt2167"), 2167, ProfitFilter(ctx));
+        const ReportQuery query = RunReport(QStringLiteral("QAVCaculateRpt.Rpt2167"), 2167, ProfitFilter(ctx, bar));
         if (!query.rs)
-            return;
+            return {};
         query.rs->setFilter(QLatin1String(kDetailRows));
         query.rs->setSort(QStringLiteral(" FProfit DESC "));
-        DrawAnalysisChart(ctx, query.rs, qint16(ctx.mCurrentAnalysis), qint16(listIndex(ctx.cboDX)));
+        ChartDrawing drawing =
+            DrawAnalysisChart(ctx, query.rs, qint16(ctx.mCurrentAnalysis), qint16(bar.dimension), shown);
         if (query.rs->isOpen())
             query.rs->close();
+        return drawing;
     } catch (...) {
         ShowQueryError();
     }
+    return {};
 }
 
-DictionaryPtr StockLimitFilter(AnalysisContext &ctx)
+DictionaryPtr StockLimitFilter(const AnalysisFilter &bar)
 {
-    const int dimension = listIndex(ctx.cboDX);
+    const int dimension = bar.dimension;
     DictionaryPtr filter = newDictionary();
     filter->setItem(QStringLiteral("OK"), true);
     for (const char *key : {"BItemNumber", "EItemNumber", "BStockNumber", "EStockNumber"})
@@ -107,17 +99,18 @@ DictionaryPtr StockLimitFilter(AnalysisContext &ctx)
     return filter;
 }
 
-void RunStockLimitAnalysis(AnalysisContext &ctx)
+ChartDrawing RunStockLimitAnalysis(AnalysisContext &ctx, const AnalysisFilter &bar, const BarChartModel &shown)
 {
     try {
-        const ReportQuery query = RunReport(QStringLiteral("QAVStockRpt.Rpt112"), 112, StockLimitFilter(ctx));
+        const ReportQuery query = RunReport(QStringLiteral("QAVStockRpt.Rpt112"), 112, StockLimitFilter(bar));
         if (!query.rs)
-            return;
+            return {};
         query.rs->setFilter(QLatin1String(kDetailRows));
-        DrawAnalysisChart(ctx, query.rs, qint16(ctx.mCurrentAnalysis), qint16(listIndex(ctx.cboDX)));
+        return DrawAnalysisChart(ctx, query.rs, qint16(ctx.mCurrentAnalysis), qint16(bar.dimension), shown);
     } catch (...) {
         ShowQueryError();
     }
+    return {};
 }
 
 } // namespace qv::analysis

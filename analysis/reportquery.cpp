@@ -6,8 +6,6 @@
 #include "platform/com/comerror.h"
 #include "platform/com/dispatch.h"
 
-#include <QComboBox>
-
 namespace qv::analysis {
 
 using namespace qv::platform;
@@ -28,18 +26,17 @@ struct ArApKeys
     const char *sumName;
 };
 
-DictionaryPtr arApFilter(AnalysisContext &ctx, bool fromPanel, const ArApKeys &k)
+DictionaryPtr arApFilter(AnalysisContext &ctx, const AnalysisFilter &bar, bool fromPanel, const ArApKeys &k)
 {
     DictionaryPtr filter = newDictionary();
     filter->setItem(QStringLiteral("OK"), true);
     if (fromPanel) {
-        SetPresetDates(ctx, *filter, QStringLiteral("BDate"), QStringLiteral("EDate"));
-        const int index = ctx.cboDJ ? ctx.cboDJ->currentIndex() : -1;
-        if (index < 0)
+        SetPresetDates(ctx, bar.timePreset, *filter, QStringLiteral("BDate"), QStringLiteral("EDate"));
+        if (!bar.currency)
             raiseError(kNoSuchIndex, QStringLiteral("QvMain"), QStringLiteral("没有选中币别，无法查询"));
-        const QVariant id = dispatch::convertArgument(ctx.cboDJ->itemData(index), QMetaType::fromType<qint32>());
+        const QVariant id = dispatch::convertArgument(bar.currency->id, QMetaType::fromType<qint32>());
         filter->setItem(QStringLiteral("CurrencyID"), id);
-        filter->setItem(QStringLiteral("CurrencyName"), ctx.cboDJ->itemText(index));
+        filter->setItem(QStringLiteral("CurrencyName"), bar.currency->name);
     } else {
         SetTodayDates(*filter, QStringLiteral("BDate"), QStringLiteral("EDate"));
         filter->setItem(QStringLiteral("CurrencyID"), QStringLiteral("0"));
@@ -66,21 +63,21 @@ DictionaryPtr arApFilter(AnalysisContext &ctx, bool fromPanel, const ArApKeys &k
 
 } // namespace
 
-DictionaryPtr GetReceivableFilter(AnalysisContext &ctx, bool fromPanel)
+DictionaryPtr GetReceivableFilter(AnalysisContext &ctx, const AnalysisFilter &bar, bool fromPanel)
 {
-    return arApFilter(ctx, fromPanel, {"ExportNoInvoice", "CashSaleInvoice", "BCustNumber", "ECustNumber", 2, false, "客户"});
+    return arApFilter(ctx, bar, fromPanel, {"ExportNoInvoice", "CashSaleInvoice", "BCustNumber", "ECustNumber", 2, false, "客户"});
 }
 
-DictionaryPtr GetPayableFilter(AnalysisContext &ctx, bool fromPanel)
+DictionaryPtr GetPayableFilter(AnalysisContext &ctx, const AnalysisFilter &bar, bool fromPanel)
 {
-    return arApFilter(ctx, fromPanel,
+    return arApFilter(ctx, bar, fromPanel,
                       {"InportNoInvoice", "CashPurchaseInvoice", "BSupplyNumber", "ESupplyNumber", 1, true, "供应商"});
 }
 
-void SetPresetDates(AnalysisContext &ctx, Dictionary &filter, const QString &beginKey, const QString &endKey)
+void SetPresetDates(AnalysisContext &ctx, int preset, Dictionary &filter, const QString &beginKey,
+                    const QString &endKey)
 {
     CalcDateRanges(ctx.dates);
-    const int preset = ctx.cboSJ ? ctx.cboSJ->currentIndex() : -1;
     if (const std::optional<DateRange> range = PresetRange(preset, ctx.dates)) {
         filter.setItem(beginKey, range->begin);
         filter.setItem(endKey, range->end);

@@ -29,14 +29,14 @@ inline QVariant Int16Value(int value)
 }
 
 // Filters of the receivables (GetRpt131Data) and payables (GetRpt132Data) data. fromPanel: the
-// time-range and currency lists of the analysis panel; else today in all currencies (the board).
-// Raise without reporting: 381 when fromPanel and the currency list has no selected entry.
-platform::DictionaryPtr GetReceivableFilter(AnalysisContext &ctx, bool fromPanel);
-platform::DictionaryPtr GetPayableFilter(AnalysisContext &ctx, bool fromPanel);
+// time range and currency of the analysis panel's filter bar; else today in all currencies (the
+// board). Raise without reporting: 381 when fromPanel and the currency list has no selected entry.
+platform::DictionaryPtr GetReceivableFilter(AnalysisContext &ctx, const AnalysisFilter &bar, bool fromPanel);
+platform::DictionaryPtr GetPayableFilter(AnalysisContext &ctx, const AnalysisFilter &bar, bool fromPanel);
 
-// Runs CalcDateRanges and sets the two date keys from the selected time preset; neither without a
-// selection.
-void SetPresetDates(AnalysisContext &ctx, platform::Dictionary &filter, const QString &beginKey,
+// Runs CalcDateRanges and sets the two date keys from a time preset; neither without a selection
+// (-1).
+void SetPresetDates(AnalysisContext &ctx, int preset, platform::Dictionary &filter, const QString &beginKey,
                     const QString &endKey);
 // Today "YYYY-MM-DD" under both keys.
 void SetTodayDates(platform::Dictionary &filter, const QString &beginKey, const QString &endKey);

@@ -37,19 +37,20 @@ QString StockStatusSql(platform::Dialect dialect)
     return kStandardSql;
 }
 
-void RunStockAnalysis(AnalysisContext &ctx)
+ChartDrawing RunStockAnalysis(AnalysisContext &ctx, const platform::BarChartModel &shown)
 {
     try {
         if (!framework::gConnAcct || !framework::gConnAcct->isOpen())
             platform::raiseError(platform::dataerr::ObjectClosed, QStringLiteral("QvMain.RunStockAnalysis"),
                                  QStringLiteral("账套连接没有打开"));
         platform::RecordsetPtr rs = framework::gConnAcct->execute(StockStatusSql(framework::gConnAcct->dialect()));
-        DrawAnalysisChart(ctx, rs.get(), qint16(ctx.mCurrentAnalysis), 0);
+        return DrawAnalysisChart(ctx, rs.get(), qint16(ctx.mCurrentAnalysis), 0, shown);
     } catch (const platform::ComError &error) {
         framework::ShowMsg(error.description(), false);
     } catch (const std::exception &error) {
         framework::ShowMsg(QString::fromLocal8Bit(error.what()), false);
     }
+    return {};
 }
 
 } // namespace qv::analysis

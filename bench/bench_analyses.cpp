@@ -166,7 +166,7 @@ platform::ComPtr arApData(bool receivables, const platform::DictionaryPtr &filte
 void arApDirect(Page &page, bool receivables)
 {
     const platform::ComPtr data =
-        arApData(receivables, receivables ? GetReceivableFilter(page.ctx, true) : GetPayableFilter(page.ctx, true));
+        arApData(receivables, receivables ? GetReceivableFilter(page.ctx, page.filter(), true) : GetPayableFilter(page.ctx, page.filter(), true));
     auto *rs = qobject_cast<platform::Recordset *>(data.get());
     if (!rs)
         qFatal("no receivables or payables data");
@@ -218,51 +218,51 @@ void benchSet(const Target &target, bool inventory, int repeat, QList<Row> &rows
 
     add(QStringLiteral("board"),
         [&] {
-            LoadArApBoard(page.ctx);
-            LoadPurchaseOrderTotals(page.ctx, false);
-            LoadSaleOrderTotals(page.ctx, false);
-            LoadStockMoveBoard(page.ctx);
+            page.write(page.fpGrid[0], LoadArApBoard(page.ctx));
+            page.write(page.fpGrid[1], LoadPurchaseOrderTotals(page.ctx, analysis::AnalysisFilter(), false));
+            page.write(page.fpGrid[1], LoadSaleOrderTotals(page.ctx, analysis::AnalysisFilter(), false));
+            page.write(page.fpGrid[2], LoadStockMoveBoard());
         },
         [&] {
-            arApData(true, GetReceivableFilter(page.ctx, false));
-            arApData(false, GetPayableFilter(page.ctx, false));
-            report("QAVPurchaseRpt.Rpt119", 119, PurchaseOrderFilter(page.ctx, false));
-            report("QAVSaleRpt.Rpt138", 138, SaleOrderFilter(page.ctx, false));
+            arApData(true, GetReceivableFilter(page.ctx, analysis::AnalysisFilter(), false));
+            arApData(false, GetPayableFilter(page.ctx, analysis::AnalysisFilter(), false));
+            report("QAVPurchaseRpt.Rpt119", 119, PurchaseOrderFilter(page.ctx, analysis::AnalysisFilter(), false));
+            report("QAVSaleRpt.Rpt138", 138, SaleOrderFilter(page.ctx, analysis::AnalysisFilter(), false));
             report("QAVStockRpt.Rpt171", 171, StockMoveFilter());
         });
 
     const QList<QPair<QString, int>> currencies{{QStringLiteral("人民币"), 1}};
     page.choose(1, currencies, 0, 2);
-    add(QStringLiteral("receivables"), [&] { RunArApAnalysis(page.ctx); }, [&] { arApDirect(page, true); });
+    add(QStringLiteral("receivables"), [&] { page.show(RunArApAnalysis(page.ctx, page.filter(), page.chart->model())); }, [&] { arApDirect(page, true); });
     page.choose(1, currencies, 1, 2);
-    add(QStringLiteral("payables"), [&] { RunArApAnalysis(page.ctx); }, [&] { arApDirect(page, false); });
+    add(QStringLiteral("payables"), [&] { page.show(RunArApAnalysis(page.ctx, page.filter(), page.chart->model())); }, [&] { arApDirect(page, false); });
 
     page.choose(3, {}, -1, 0);
     add(QStringLiteral("orders"),
         [&] {
-            LoadPurchaseOrderTotals(page.ctx, true);
-            LoadSaleOrderTotals(page.ctx, true);
+            page.write(page.fpSpread, LoadPurchaseOrderTotals(page.ctx, page.filter(), true));
+            page.write(page.fpSpread, LoadSaleOrderTotals(page.ctx, page.filter(), true));
         },
         [&] {
-            report("QAVPurchaseRpt.Rpt119", 119, PurchaseOrderFilter(page.ctx, true));
-            report("QAVSaleRpt.Rpt138", 138, SaleOrderFilter(page.ctx, true));
+            report("QAVPurchaseRpt.Rpt119", 119, PurchaseOrderFilter(page.ctx, page.filter(), true));
+            report("QAVSaleRpt.Rpt138", 138, SaleOrderFilter(page.ctx, page.filter(), true));
         });
 
     page.choose(0, {{QStringLiteral("出库单"), 0}, {QStringLiteral("发票"), 1}}, 0, 4);
-    add(QStringLiteral("profit"), [&] { RunProfitAnalysis(page.ctx); },
-        [&] { report("QAVCaculateRpt.Rpt2167", 2167, ProfitFilter(page.ctx)); });
+    add(QStringLiteral("profit"), [&] { page.show(RunProfitAnalysis(page.ctx, page.filter(), page.chart->model())); },
+        [&] { report("QAVCaculateRpt.Rpt2167", 2167, ProfitFilter(page.ctx, page.filter())); });
     page.dj.setCurrentIndex(1);
     page.dx.setCurrentIndex(1);
-    add(QStringLiteral("profit/invoice"), [&] { RunProfitAnalysis(page.ctx); },
-        [&] { report("QAVCaculateRpt.Rpt2167", 2167, ProfitFilter(page.ctx)); });
+    add(QStringLiteral("profit/invoice"), [&] { page.show(RunProfitAnalysis(page.ctx, page.filter(), page.chart->model())); },
+        [&] { report("QAVCaculateRpt.Rpt2167", 2167, ProfitFilter(page.ctx, page.filter())); });
 
     if (inventory) {
         page.choose(2, {}, -1, 0);
-        add(QStringLiteral("stock status"), [&] { RunStockAnalysis(page.ctx); },
+        add(QStringLiteral("stock status"), [&] { page.show(RunStockAnalysis(page.ctx, page.chart->model())); },
             [&] { framework::gConnAcct->execute(StockStatusSql(framework::gConnAcct->dialect())); });
         page.choose(4, {}, 0, 2);
-        add(QStringLiteral("overstock"), [&] { RunStockLimitAnalysis(page.ctx); },
-            [&] { report("QAVStockRpt.Rpt112", 112, StockLimitFilter(page.ctx)); });
+        add(QStringLiteral("overstock"), [&] { page.show(RunStockLimitAnalysis(page.ctx, page.filter(), page.chart->model())); },
+            [&] { report("QAVStockRpt.Rpt112", 112, StockLimitFilter(page.filter())); });
     }
 }
 

@@ -192,15 +192,6 @@ void dlgDataFlow::buildControls()
     mRefreshTicker = new RefreshTicker([this] { LoadBoardGrids(); }, this);
     tmrRefresh = mRefreshTicker->tmrRefresh();
 
-    mAnalysis.cboSJ = cboSJ;
-    mAnalysis.cboDJ = cboDJ;
-    mAnalysis.cboDX = cboDX;
-    mAnalysis.MSChart = MSChart;
-    mAnalysis.picNopic = picNopic;
-    mAnalysis.lblNoData = lblNoData;
-    mAnalysis.fpSpread = fpSpread;
-    mAnalysis.fpGrid = fpGrid;
-
     for (QWidget *panel : {picBack, picTop, picHead, picLeft, picMid, picRight, picFx, picNopic})
         panel->installEventFilter(this);
     LoadDesignPictures();

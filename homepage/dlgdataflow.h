@@ -68,7 +68,7 @@ public:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Deactivate() override;
-    // The page's view of its controls for the analysis routines.
+    // What the analysis routines keep between runs (dates, the chart's row names, runs under way).
     analysis::AnalysisContext &analysisContext() { return mAnalysis; }
 
     // ---- controls (parents as nested here) ----
@@ -137,6 +137,7 @@ public:
     double mBoardGridHeight = 0;
     // The time presets' date bounds and the chart's whole row names live in mAnalysis (dates,
     // mChartLabels), where the analysis routines read and write them.
+    int mChartAnalysis = -1; // the analysis whose drawing the chart holds (-1 none)
 
     // ---- element and report lists ----
     void LoadElements();
@@ -216,6 +217,17 @@ public:
     void fpSpread_DblClick();
     void picNopic_DblClick();
     void picFx_Resize();
+    // The filter bar's values as its lists show them.
+    analysis::AnalysisFilter ReadFilterBar() const;
+    // What the content area shows. Grid: the order-execution grid. Selected: a chart analysis was
+    // just selected, its own last drawing or else "无显示数据". NoData: an empty result hides the
+    // chart. Chart: a new drawing shows.
+    enum class AnalysisView { Grid, Selected, NoData, Chart };
+    void ShowAnalysisView(AnalysisView view);
+    // Shows a chart analysis' result; an unchanged result leaves the chart as it is.
+    void ShowChartDrawing(const analysis::ChartDrawing &drawing);
+    // Writes an analysis' figures into a grid.
+    static void WriteGridCells(platform::SpreadGrid *grid, const analysis::GridCells &cells);
 
     // A control's tag text (the design tag of a label or an image button).
     static QString tagOf(const QWidget *control);

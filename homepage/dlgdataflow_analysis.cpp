@@ -68,6 +68,14 @@ void fitToItems(QComboBox *combo)
         combo->resize(width, combo->height());
 }
 
+// Refills a list with fixed items and selects the first.
+void fillList(QComboBox *combo, const QStringList &items)
+{
+    combo->clear();
+    combo->addItems(items);
+    combo->setCurrentIndex(items.isEmpty() ? -1 : 0);
+}
+
 void setBackground(QWidget *panel, const QColor &colour)
 {
     QPalette palette = panel->palette();
@@ -144,23 +152,24 @@ void dlgDataFlow::RunAnalysis(int index)
     QCoreApplication::processEvents();
     if (!alive || run.overtaken())
         return;
+    const AnalysisFilter bar = ReadFilterBar();
     switch (index) {
     case ProfitAnalysis:
-        RunProfitAnalysis(mAnalysis);
+        ShowChartDrawing(RunProfitAnalysis(mAnalysis, bar, MSChart->model()));
         break;
     case ArApAnalysis:
-        RunArApAnalysis(mAnalysis);
+        ShowChartDrawing(RunArApAnalysis(mAnalysis, bar, MSChart->model()));
         break;
     case StockStatusAnalysis:
-        RunStockAnalysis(mAnalysis);
+        ShowChartDrawing(RunStockAnalysis(mAnalysis, MSChart->model()));
         break;
     case OrderExecutionAnalysis:
-        LoadPurchaseOrderTotals(mAnalysis, true);
+        WriteGridCells(fpSpread, LoadPurchaseOrderTotals(mAnalysis, bar, true));
         if (!run.overtaken())
-            LoadSaleOrderTotals(mAnalysis, true);
+            WriteGridCells(fpSpread, LoadSaleOrderTotals(mAnalysis, bar, true));
         break;
     case StockLimitAnalysis:
-        RunStockLimitAnalysis(mAnalysis);
+        ShowChartDrawing(RunStockLimitAnalysis(mAnalysis, bar, MSChart->model()));
         break;
     default:
         break;
@@ -175,19 +184,9 @@ void dlgDataFlow::SetupFilterBar(int index)
     const auto restore = qScopeGuard([&] { mSelectingAnalysis = wasSelecting; });
 
     const FilterBarSetup bar = FilterBarFor(index);
-    picNopic->show();
     for (int j = 0; j < int(picWork.size()); ++j)
         setBackground(picWork[j], j == index ? QColor(255, 255, 255) : kButtonColour);
-    if (!bar.showChart) {
-        fpSpread->show();
-        MSChart->hide();
-        lblNoData->hide();
-    } else {
-        fpSpread->hide();
-        lblNoData->show();
-        // The chart stays with its own analysis: another one's result is not shown under this button.
-        HideChartOfOtherAnalysis(mAnalysis, index);
-    }
+    ShowAnalysisView(bar.showChart ? AnalysisView::Selected : AnalysisView::Grid);
 
     lblSJ->setVisible(bar.showTime);
     cboSJ->setVisible(bar.showTime);
@@ -200,12 +199,12 @@ void dlgDataFlow::SetupFilterBar(int index)
         if (bar.secondIsCurrency)
             FillCurrencyCombo();
         else
-            FillFixedCombo(cboDJ, bar.secondItems);
+            fillList(cboDJ, bar.secondItems);
     }
     lblDX->setVisible(bar.showObject);
     cboDX->setVisible(bar.showObject);
     if (bar.showObject)
-        FillFixedCombo(cboDX, bar.objectItems);
+        fillList(cboDX, bar.objectItems);
     for (QComboBox *combo : {cboSJ, cboDJ, cboDX})
         fitToItems(combo);
     picFx_Resize(); // the bar is laid out again from the right for the lists' widths
@@ -213,12 +212,84 @@ void dlgDataFlow::SetupFilterBar(int index)
 
 void dlgDataFlow::FillTimeCombo()
 {
-    analysis::FillTimeCombo(cboSJ);
+    fillList(cboSJ, TimePresetItems());
+    cboSJ->setCurrentIndex(kTodayPreset);
 }
 
 void dlgDataFlow::FillCurrencyCombo()
 {
-    analysis::FillCurrencyCombo(cboDJ);
+    cboDJ->clear();
+    for (const Currency &currency : CurrencyItems())
+        cboDJ->addItem(currency.name, currency.id);
+    if (cboDJ->count() > 0)
+        cboDJ->setCurrentIndex(0);
+}
+
+AnalysisFilter dlgDataFlow::ReadFilterBar() const
+{
+    AnalysisFilter bar;
+    bar.timePreset = cboSJ->currentIndex();
+    bar.documentKind = cboDJ->currentIndex();
+    if (bar.documentKind >= 0)
+        bar.currency = Currency{cboDJ->itemData(bar.documentKind), cboDJ->itemText(bar.documentKind)};
+    bar.dimension = cboDX->currentIndex();
+    return bar;
+}
+
+void dlgDataFlow::ShowAnalysisView(AnalysisView view)
+{
+    switch (view) {
+    case AnalysisView::Grid:
+        picNopic->show();
+        fpSpread->show();
+        MSChart->hide();
+        lblNoData->hide();
+        break;
+    case AnalysisView::Selected:
+        picNopic->show();
+        fpSpread->hide();
+        lblNoData->show();
+        // The chart stays with its own analysis: another one's drawing is not shown under this
+        // button, and the chart shows again only with a new drawing.
+        if (mChartAnalysis != mCurrentAnalysis)
+            MSChart->hide();
+        break;
+    case AnalysisView::NoData:
+        // The chart hides; "无显示数据" behind it shows. The chart's content stays.
+        MSChart->hide();
+        picNopic->show();
+        picNopic->raise();
+        break;
+    case AnalysisView::Chart:
+        // A new drawing comes up afresh over the no-data picture.
+        MSChart->hide();
+        MSChart->show();
+        MSChart->raise();
+        break;
+    }
+}
+
+void dlgDataFlow::ShowChartDrawing(const ChartDrawing &drawing)
+{
+    switch (drawing.outcome) {
+    case ChartDrawing::Unchanged:
+        break;
+    case ChartDrawing::NoData:
+        ShowAnalysisView(AnalysisView::NoData);
+        break;
+    case ChartDrawing::Drawn:
+        MSChart->setEnabled(true);
+        MSChart->setModel(drawing.model);
+        mChartAnalysis = drawing.kind;
+        ShowAnalysisView(AnalysisView::Chart);
+        break;
+    }
+}
+
+void dlgDataFlow::WriteGridCells(platform::SpreadGrid *grid, const GridCells &cells)
+{
+    for (const GridCell &cell : cells)
+        grid->SetText(cell.col, cell.row, cell.value);
 }
 
 void dlgDataFlow::cboSJ_Click()
@@ -267,7 +338,9 @@ void dlgDataFlow::MSChart_DblClick()
         MSChart->setToolTip(kZoomInTip);
         mChartZoomed = false;
     }
-    SetChartRowLabels(mAnalysis);
+    platform::BarChartModel chart = MSChart->model();
+    if (SetChartRowLabels(mAnalysis, chart))
+        MSChart->setRowNames(chart.rowNames);
 }
 
 void dlgDataFlow::fpSpread_DblClick()

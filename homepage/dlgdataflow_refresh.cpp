@@ -7,6 +7,7 @@
 #include "homepage/frmrefresh.h"
 #include "homepage/refreshinterval.h"
 #include "platform/ui/messagepresenter.h"
+#include "platform/ui/spreadgrid.h"
 
 #include <QApplication>
 
@@ -35,10 +36,10 @@ void dlgDataFlow::LoadBoardGrids()
     // Each loader reports its own failure; none looks at another's outcome. One refresh shows one
     // box: a database that went away fails all four alike.
     platform::FirstMessageOnlyScope oneMessage;
-    LoadArApBoard(mAnalysis);
-    LoadPurchaseOrderTotals(mAnalysis, false);
-    LoadSaleOrderTotals(mAnalysis, false);
-    LoadStockMoveBoard(mAnalysis);
+    WriteGridCells(fpGrid[0], LoadArApBoard(mAnalysis));
+    WriteGridCells(fpGrid[1], LoadPurchaseOrderTotals(mAnalysis, AnalysisFilter(), false));
+    WriteGridCells(fpGrid[1], LoadSaleOrderTotals(mAnalysis, AnalysisFilter(), false));
+    WriteGridCells(fpGrid[2], LoadStockMoveBoard());
 }
 
 void dlgDataFlow::lblRefresh_Click()

@@ -3,10 +3,8 @@
 #include "analysis/chartrenderer.h"
 
 #include "platform/com/comerror.h"
-#include "platform/ui/barchart.h"
 #include "testmain.h"
 
-#include <QLabel>
 #include <QTest>
 
 using namespace qv;
@@ -18,20 +16,17 @@ namespace {
 
 const QVariant kNull = QVariant(QMetaType::fromType<double>());
 
+// The chart's content as the panel keeps it: each drawing replaces it.
 struct ChartPanel
 {
-    QWidget picNopic;
-    platform::BarChart *chart = new platform::BarChart(&picNopic);
-    QLabel *noData = new QLabel(QStringLiteral("无显示数据"), &picNopic);
     AnalysisContext ctx;
-    ChartPanel()
+    platform::BarChartModel chart;
+    ChartDrawing draw(Recordset *rs, qint16 kind, qint16 dimension)
     {
-        ctx.MSChart = chart;
-        ctx.lblNoData = noData;
-        ctx.picNopic = &picNopic;
-        picNopic.resize(600, 300);
-        chart->resize(600, 300);
-        picNopic.show();
+        const ChartDrawing drawing = DrawAnalysisChart(ctx, rs, kind, dimension, chart);
+        if (drawing.outcome == ChartDrawing::Drawn)
+            chart = drawing.model;
+        return drawing;
     }
 };
 
@@ -55,8 +50,10 @@ private slots:
         p.ctx.mCurrentAnalysis = 2;
         RecordsetPtr rs = stockRows(9);
         rs->moveLast();
-        DrawAnalysisChart(p.ctx, rs.get(), 2, 0);   // from the first row, wherever the set stands
-        const platform::BarChartModel &m = p.chart->model();
+        const ChartDrawing drawing = p.draw(rs.get(), 2, 0);   // from the first row, wherever the set stands
+        QCOMPARE(drawing.outcome, ChartDrawing::Drawn);
+        QCOMPARE(drawing.kind, 2);
+        const platform::BarChartModel &m = p.chart;
         QCOMPARE(m.rowNames, QStringList{QString()});
         QCOMPARE(m.columnCount(), 7);
         QCOMPARE(m.columnNames.first(), QStringLiteral("仓库1"));
@@ -77,8 +74,6 @@ private slots:
         for (int c = 0; c < 7; ++c)
             colours.insert(m.colorOf(c).rgb());
         QCOMPARE(colours.size(), 7);
-        QVERIFY(p.chart->isVisible());
-        QCOMPARE(p.ctx.chartAnalysis, 2);
     }
 
     void receiptsAndPaymentsShowThreeCategoriesOfTwoBars_data()
@@ -101,8 +96,8 @@ private slots:
         rows[1][0] = rows[1][1] = QStringLiteral("小计五字");
         RecordsetPtr rs = Recordset::fromRows({"FCustName", "FSupplyName", "FAmountFor", "FReceiveAmountFor",
                                                "FPayAmountFor"}, rows);
-        DrawAnalysisChart(p.ctx, rs.get(), 1, qint16(dimension));
-        const platform::BarChartModel &m = p.chart->model();
+        p.draw(rs.get(), 1, qint16(dimension));
+        const platform::BarChartModel &m = p.chart;
         QCOMPARE(m.rowCount(), 3);
         QCOMPARE(m.columnNames, series);
         QCOMPARE(m.barGap, 0.0);
@@ -127,16 +122,16 @@ private slots:
         p.ctx.mCurrentAnalysis = 1;
         RecordsetPtr rs = Recordset::fromRows({"FCustName", "FAmountFor", "FReceiveAmountFor"},
                                               {{"六个字的客户", 1.0, 1.0}, {"五个字客户", 2.0, 2.0}});
-        DrawAnalysisChart(p.ctx, rs.get(), 1, 0);
-        QCOMPARE(p.chart->model().rowNames, (QStringList{"六个字..", "五个字客户"}));
+        p.draw(rs.get(), 1, 0);
+        QCOMPARE(p.chart.rowNames, (QStringList{"六个字..", "五个字客户"}));
         p.ctx.mChartZoomed = true;
-        SetChartRowLabels(p.ctx);
-        QCOMPARE(p.chart->model().rowNames, (QStringList{"六个字的客户", "五个字客户"}));
+        QVERIFY(SetChartRowLabels(p.ctx, p.chart));
+        QCOMPARE(p.chart.rowNames, (QStringList{"六个字的客户", "五个字客户"}));
         // Other analyses leave the names alone.
         p.ctx.mCurrentAnalysis = 2;
         p.ctx.mChartZoomed = false;
-        SetChartRowLabels(p.ctx);
-        QCOMPARE(p.chart->model().rowNames, (QStringList{"六个字的客户", "五个字客户"}));
+        QVERIFY(!SetChartRowLabels(p.ctx, p.chart));
+        QCOMPARE(p.chart.rowNames, (QStringList{"六个字的客户", "五个字客户"}));
     }
 
     void profitNamesByDimension_data()
@@ -159,8 +154,8 @@ private slots:
         RecordsetPtr rs = Recordset::fromRows(
             {"FName", "fmodel", "FProp01Name", "FProp07Name", "FProp08Name", "FProfit"},
             {{"螺丝(小计)", "M3", "华东客户(小计)", "销售部(小计)", "张三(小计)", 1234.565}});
-        DrawAnalysisChart(p.ctx, rs.get(), 0, qint16(dimension));
-        const platform::BarChartModel &m = p.chart->model();
+        p.draw(rs.get(), 0, qint16(dimension));
+        const platform::BarChartModel &m = p.chart;
         QCOMPARE(m.columnNames, QStringList{name});
         QCOMPARE(m.categoryAxisTitle, title);
         QCOMPARE(m.valueAxisTitle, QStringLiteral("金额"));
@@ -174,8 +169,8 @@ private slots:
         for (int i = 0; i < 6; ++i)
             rows << QVariantList{QStringLiteral("物料%1").arg(i), kNull, i == 2 ? kNull : QVariant(-5.0 * i)};
         RecordsetPtr rs = Recordset::fromRows({"FName", "fmodel", "FBUUnitDiff"}, rows);
-        DrawAnalysisChart(p.ctx, rs.get(), 4, 0);
-        const platform::BarChartModel &m = p.chart->model();
+        p.draw(rs.get(), 4, 0);
+        const platform::BarChartModel &m = p.chart;
         QCOMPARE(m.columnCount(), 5);
         QCOMPARE(m.columnNames.at(1), QStringLiteral("物料1 "));
         QCOMPARE(m.categoryAxisTitle, QStringLiteral("物料"));
@@ -189,36 +184,32 @@ private slots:
         ChartPanel p;
         p.ctx.mCurrentAnalysis = 2;
         RecordsetPtr rs = stockRows(3);
-        DrawAnalysisChart(p.ctx, rs.get(), 2, 0);
-        const platform::BarChartModel before = p.chart->model();
+        p.draw(rs.get(), 2, 0);
+        const platform::BarChartModel before = p.chart;
         RecordsetPtr empty = stockRows(0);
-        DrawAnalysisChart(p.ctx, empty.get(), 2, 0);
-        QVERIFY(!p.chart->isVisible());
-        QVERIFY(p.noData->isVisible());
-        QCOMPARE(p.chart->model().columnNames, before.columnNames);
+        QCOMPARE(p.draw(empty.get(), 2, 0).outcome, ChartDrawing::NoData);
+        QCOMPARE(p.chart.columnNames, before.columnNames);
         // A missing record set changes nothing.
-        DrawAnalysisChart(p.ctx, nullptr, 2, 0);
-        QVERIFY(!p.chart->isVisible());
+        QCOMPARE(p.draw(nullptr, 2, 0).outcome, ChartDrawing::Unchanged);
     }
 
     void missingFieldLeavesTheOldValue()
     {
         ChartPanel p;
         RecordsetPtr rs = stockRows(2);
-        DrawAnalysisChart(p.ctx, rs.get(), 2, 0);
+        p.draw(rs.get(), 2, 0);
         RecordsetPtr noQty = Recordset::fromRows({"Fstockname"}, {{"甲库"}, {"乙库"}});
-        DrawAnalysisChart(p.ctx, noQty.get(), 2, 0);
-        const platform::BarChartModel &m = p.chart->model();
+        QCOMPARE(p.draw(noQty.get(), 2, 0).outcome, ChartDrawing::Drawn);
+        const platform::BarChartModel &m = p.chart;
         QCOMPARE(m.columnNames, (QStringList{"甲库", "乙库"}));
         QCOMPARE(m.value(0, 0), 2000.0);
-        QVERIFY(p.chart->isVisible());
     }
 
     void unknownKindGoesToTheCaller()
     {
         ChartPanel p;
         RecordsetPtr rs = stockRows(2);
-        QVERIFY_THROWS_EXCEPTION(qv::platform::ComError, DrawAnalysisChart(p.ctx, rs.get(), 3, 0));
+        QVERIFY_THROWS_EXCEPTION(qv::platform::ComError, p.draw(rs.get(), 3, 0));
     }
 
     void overtakenRunDrawsNothing()
@@ -230,23 +221,13 @@ private slots:
             AnalysisRun second(p.ctx);   // a click came through the first run's wait
             QVERIFY(!second.overtaken());
             p.ctx.mCurrentAnalysis = 2;
-            DrawAnalysisChart(p.ctx, stock.get(), 2, 0);
+            p.draw(stock.get(), 2, 0);
         }
         QVERIFY(first.overtaken());
         RecordsetPtr profit = Recordset::fromRows({"FName", "fmodel", "FProfit"}, {{"螺丝", "M3", 5.0}});
-        DrawAnalysisChart(p.ctx, profit.get(), 2, 0);   // the first run's data under the new kind
-        QCOMPARE(p.chart->model().columnNames, (QStringList{"仓库1", "仓库2"}));
-    }
-
-    void otherAnalysisHidesTheChart()
-    {
-        ChartPanel p;
-        RecordsetPtr rs = stockRows(2);
-        DrawAnalysisChart(p.ctx, rs.get(), 2, 0);
-        HideChartOfOtherAnalysis(p.ctx, 2);
-        QVERIFY(p.chart->isVisible());
-        HideChartOfOtherAnalysis(p.ctx, 4);
-        QVERIFY(!p.chart->isVisible());
+        // the first run's data under the new kind
+        QCOMPARE(p.draw(profit.get(), 2, 0).outcome, ChartDrawing::Unchanged);
+        QCOMPARE(p.chart.columnNames, (QStringList{"仓库1", "仓库2"}));
     }
 };
 

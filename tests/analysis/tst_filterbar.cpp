@@ -4,7 +4,6 @@
 #include "../suite/standins/standinfixture.h"
 #include "testmain.h"
 
-#include <QComboBox>
 #include <QTest>
 
 using namespace qv;
@@ -55,14 +54,11 @@ private slots:
 
     void timePresets()
     {
-        QComboBox combo;
-        combo.addItem(QStringLiteral("旧项"));
-        FillTimeCombo(&combo);
-        QCOMPARE(combo.count(), 13);
-        QCOMPARE(combo.currentIndex(), 1);
-        QCOMPARE(combo.itemText(1), QStringLiteral("本日"));
-        QCOMPARE(combo.itemText(11), QStringLiteral("今天之前"));
-        QCOMPARE(combo.itemText(12), QStringLiteral("今天之后"));
+        const QStringList presets = TimePresetItems();
+        QCOMPARE(presets.size(), 13);
+        QCOMPARE(presets.at(kTodayPreset), QStringLiteral("本日"));
+        QCOMPARE(presets.at(11), QStringLiteral("今天之前"));
+        QCOMPARE(presets.at(12), QStringLiteral("今天之后"));
     }
 
     void currencies()
@@ -70,23 +66,17 @@ private slots:
         test::StandinFixture fixture;
         QVERIFY(fixture.ok());
         fixture.publishSession(fixture.props());
-        QComboBox combo;
-        FillCurrencyCombo(&combo);
-        QCOMPARE(combo.count(), 4);   // 综合本位币 (0) is not a currency of its own
-        QCOMPARE(combo.currentIndex(), 0);
-        QCOMPARE(combo.itemText(0), QStringLiteral("人民币"));
-        QCOMPARE(combo.itemData(1).metaType(), QMetaType::fromType<qint32>());
-        QCOMPARE(combo.itemData(1).toInt(), 2);
+        QList<Currency> currencies = CurrencyItems();
+        QCOMPARE(currencies.size(), 4);   // 综合本位币 (0) is not a currency of its own
+        QCOMPARE(currencies.at(0).name, QStringLiteral("人民币"));
+        QCOMPARE(currencies.at(1).id.metaType(), QMetaType::fromType<qint32>());
+        QCOMPARE(currencies.at(1).id.toInt(), 2);
 
         fixture.exec(QStringLiteral("delete from t_Currency where FCurrencyID > 0"));
-        FillCurrencyCombo(&combo);
-        QCOMPARE(combo.count(), 0);
-        QCOMPARE(combo.currentIndex(), -1);
+        QVERIFY(CurrencyItems().isEmpty());
 
-        combo.addItem(QStringLiteral("旧项"));
         fixture.exec(QStringLiteral("drop table t_Currency"));
-        FillCurrencyCombo(&combo);   // the query fails: empty, nothing selected, no error escapes
-        QCOMPARE(combo.count(), 0);
+        QVERIFY(CurrencyItems().isEmpty());   // the query fails: none, and no error escapes
     }
 };
 

@@ -281,7 +281,7 @@ void tst_ReportQueries::arApFilters()
     QueryPanel panel;
     panel.sj.setCurrentIndex(preset);
     panel.dj.setCurrentIndex(1);
-    platform::DictionaryPtr filter = payables ? GetPayableFilter(panel.ctx, fromPanel) : GetReceivableFilter(panel.ctx, fromPanel);
+    platform::DictionaryPtr filter = payables ? GetPayableFilter(panel.ctx, panel.filter(), fromPanel) : GetReceivableFilter(panel.ctx, panel.filter(), fromPanel);
     QStringList actual;
     for (const QString &key : filter->keys()) {
         const QVariant value = filter->item(key);
@@ -298,7 +298,7 @@ void tst_ReportQueries::noCurrencySelected()
     panel.dj.setCurrentIndex(-1);
     QCOMPARE([&] {
         try {
-            GetReceivableFilter(panel.ctx, true);
+            GetReceivableFilter(panel.ctx, panel.filter(), true);
         } catch (const platform::ComError &e) {
             return e.number();
         }
@@ -310,7 +310,7 @@ void tst_ReportQueries::noCurrencySelected()
     framework::gConnAcct = std::make_shared<platform::Connection>();
     framework::gConnAcct->open(fixture.connectionString());
     panel.dx.setCurrentIndex(0);
-    RunArApAnalysis(panel.ctx);
+    panel.show(RunArApAnalysis(panel.ctx, panel.filter(), panel.chart->model()));
     QCOMPARE(m_messages.count(), 1);
     QCOMPARE(m_messages.last().icon, platform::MessagePresenter::Icon::Critical);
     QCOMPARE(m_messages.last().title, QStringLiteral("宁伽提示"));
@@ -369,13 +369,13 @@ void tst_ReportQueries::reportProtocol()
     QueryPanel panel;
     panel.sj.setCurrentIndex(preset);
     if (routine == QLatin1String("purchase panel"))
-        LoadPurchaseOrderTotals(panel.ctx, true);
+        panel.write(panel.fpSpread, LoadPurchaseOrderTotals(panel.ctx, panel.filter(), true));
     else if (routine == QLatin1String("sales board"))
-        LoadSaleOrderTotals(panel.ctx, false);
+        panel.write(panel.fpGrid[1], LoadSaleOrderTotals(panel.ctx, panel.filter(), false));
     else if (routine == QLatin1String("stock"))
-        LoadStockMoveBoard(panel.ctx);
+        panel.write(panel.fpGrid[2], LoadStockMoveBoard());
     else
-        RunStockLimitAnalysis(panel.ctx);
+        panel.show(RunStockLimitAnalysis(panel.ctx, panel.filter(), panel.chart->model()));
     QCOMPARE(m_messages.count(), 0);
     const ReportScript s = scripts().value(progId);
     const QString number = progId.section(QStringLiteral("Rpt"), -1);
@@ -422,24 +422,24 @@ void tst_ReportQueries::totalsIntoCells()
     QueryPanel panel;
     for (int i = 0; i < 3; ++i) {
         for (int row = 1; row <= 9; ++row)
-            panel.ctx.fpGrid[size_t(i)]->SetText(i == 0 ? 1 : i == 1 ? 2 : 3, row, 99.0);
+            panel.fpGrid[size_t(i)]->SetText(i == 0 ? 1 : i == 1 ? 2 : 3, row, 99.0);
     }
-    LoadPurchaseOrderTotals(panel.ctx, true);
-    LoadSaleOrderTotals(panel.ctx, true);
-    LoadPurchaseOrderTotals(panel.ctx, false);
-    LoadSaleOrderTotals(panel.ctx, false);
-    LoadStockMoveBoard(panel.ctx);
+    panel.write(panel.fpSpread, LoadPurchaseOrderTotals(panel.ctx, panel.filter(), true));
+    panel.write(panel.fpSpread, LoadSaleOrderTotals(panel.ctx, panel.filter(), true));
+    panel.write(panel.fpGrid[1], LoadPurchaseOrderTotals(panel.ctx, panel.filter(), false));
+    panel.write(panel.fpGrid[1], LoadSaleOrderTotals(panel.ctx, panel.filter(), false));
+    panel.write(panel.fpGrid[2], LoadStockMoveBoard());
     QCOMPARE(m_messages.count(), 0);
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(cell(panel.ctx.fpSpread, i + 1, 3), expected.at(i));   // purchase, panel
-        QCOMPARE(cell(panel.ctx.fpSpread, i + 1, 6), expected.at(i));   // sales, panel
-        QCOMPARE(cell(panel.ctx.fpGrid[1], 2, 2 + i), expected.at(i));  // purchase, board
-        QCOMPARE(cell(panel.ctx.fpGrid[1], 2, 7 + i), expected.at(i));  // sales, board
+        QCOMPARE(cell(panel.fpSpread, i + 1, 3), expected.at(i));   // purchase, panel
+        QCOMPARE(cell(panel.fpSpread, i + 1, 6), expected.at(i));   // sales, panel
+        QCOMPARE(cell(panel.fpGrid[1], 2, 2 + i), expected.at(i));  // purchase, board
+        QCOMPARE(cell(panel.fpGrid[1], 2, 7 + i), expected.at(i));  // sales, board
     }
-    QCOMPARE(cell(panel.ctx.fpGrid[1], 2, 5), 99.0);   // between the two kinds: not written
-    QCOMPARE(cell(panel.ctx.fpGrid[2], 3, 1), giveNone || totalMarker != 101 ? 0.0 : 7.01);
-    QCOMPARE(cell(panel.ctx.fpGrid[2], 3, 9), 0.0);
-    QCOMPARE(cell(panel.ctx.fpGrid[2], 3, 5), 99.0);   // the separator row
+    QCOMPARE(cell(panel.fpGrid[1], 2, 5), 99.0);   // between the two kinds: not written
+    QCOMPARE(cell(panel.fpGrid[2], 3, 1), giveNone || totalMarker != 101 ? 0.0 : 7.01);
+    QCOMPARE(cell(panel.fpGrid[2], 3, 9), 0.0);
+    QCOMPARE(cell(panel.fpGrid[2], 3, 5), 99.0);   // the separator row
 }
 
 void tst_ReportQueries::failingPurchaseLetsSalesRun()
@@ -449,15 +449,15 @@ void tst_ReportQueries::failingPurchaseLetsSalesRun()
     sales.fields = QStringList{"FSumSort", "FOrderQty", "FCommitQty", "FUnCommitQty"};
     sales.rows = {{101, 8, 6, 2}};
     QueryPanel panel;
-    panel.ctx.fpSpread->SetText(1, 3, 5.0);
-    LoadPurchaseOrderTotals(panel.ctx, true);
-    LoadSaleOrderTotals(panel.ctx, true);
+    panel.fpSpread->SetText(1, 3, 5.0);
+    panel.write(panel.fpSpread, LoadPurchaseOrderTotals(panel.ctx, panel.filter(), true));
+    panel.write(panel.fpSpread, LoadSaleOrderTotals(panel.ctx, panel.filter(), true));
     QCOMPARE(m_messages.count(), 1);
     QCOMPARE(m_messages.last().text, QStringLiteral("采购订单执行表：连接已断开"));
     QCOMPARE(m_messages.last().icon, platform::MessagePresenter::Icon::Critical);
-    QCOMPARE(cell(panel.ctx.fpSpread, 1, 3), 5.0);   // what was there stays
-    QCOMPARE(cell(panel.ctx.fpSpread, 1, 6), 8.0);
-    QCOMPARE(cell(panel.ctx.fpSpread, 3, 6), 2.0);
+    QCOMPARE(cell(panel.fpSpread, 1, 3), 5.0);   // what was there stays
+    QCOMPARE(cell(panel.fpSpread, 1, 6), 8.0);
+    QCOMPARE(cell(panel.fpSpread, 3, 6), 2.0);
 }
 
 void tst_ReportQueries::arApChecks_data()
@@ -490,7 +490,7 @@ void tst_ReportQueries::arApChecks()
     QueryPanel panel;
     panel.sj.setCurrentIndex(7);
     panel.dj.setCurrentIndex(0);
-    RunArApAnalysis(panel.ctx);
+    panel.show(RunArApAnalysis(panel.ctx, panel.filter(), panel.chart->model()));
     QCOMPARE(FakeSystem::calls(), 1);   // asked every time, even when the first check refuses
     if (message.isEmpty()) {
         QCOMPARE(m_messages.count(), 0);
@@ -547,10 +547,10 @@ void tst_ReportQueries::arApChartLeavesSummaryRowsOut()
     panel.sj.setCurrentIndex(7);
     panel.dj.setCurrentIndex(0);
     panel.dx.setCurrentIndex(2);   // any index but 0: suppliers
-    RunArApAnalysis(panel.ctx);
+    panel.show(RunArApAnalysis(panel.ctx, panel.filter(), panel.chart->model()));
     QCOMPARE(m_messages.count(), 0);
     QCOMPARE(data.calls, QStringList{"132"});
-    QCOMPARE(panel.ctx.MSChart->model().rowNames.size(), 1);
+    QCOMPARE(panel.chart->model().rowNames.size(), 1);
 }
 
 // The real data component on the demo: the chart's first bar is the customer who paid most, and
@@ -568,7 +568,7 @@ void tst_ReportQueries::arApOnTheDemo()
     panel.sj.setCurrentIndex(11);   // before today
     panel.dj.setCurrentIndex(0);
     panel.dx.setCurrentIndex(0);
-    RunArApAnalysis(panel.ctx);
+    panel.show(RunArApAnalysis(panel.ctx, panel.filter(), panel.chart->model()));
     QCOMPARE(m_messages.count(), 0);
     const QStringList names = panel.ctx.mChartLabels;   // whole names; the chart shows them shortened
     QVERIFY(!names.isEmpty());
@@ -579,7 +579,7 @@ void tst_ReportQueries::arApOnTheDemo()
     QCOMPARE(names.first(), top);
     QVERIFY(!names.contains(QStringLiteral("合计")));
 
-    LoadArApBoard(panel.ctx);
+    panel.write(panel.fpGrid[0], LoadArApBoard(panel.ctx));
     QCOMPARE(m_messages.count(), 0);
     auto today = [&](int rp, const char *what) {
         const QString sql = QLatin1String(what) == QLatin1String("received")
@@ -587,11 +587,11 @@ void tst_ReportQueries::arApOnTheDemo()
             : QStringLiteral("select coalesce(sum(FRemainAmount), 0) from t_RP_Contact where FRP = ? and FType = 1");
         return std::round(fixture.scalar(sql, {rp}).toDouble() * 100) / 100;
     };
-    QCOMPARE(cell(panel.ctx.fpGrid[0], 2, 1), today(1, "received"));
-    QCOMPARE(cell(panel.ctx.fpGrid[0], 2, 2), today(1, "balance"));
-    QCOMPARE(cell(panel.ctx.fpGrid[0], 2, 4), today(0, "received"));
-    QCOMPARE(cell(panel.ctx.fpGrid[0], 2, 5), today(0, "balance"));
-    QVERIFY(cell(panel.ctx.fpGrid[0], 2, 2) > 0);
+    QCOMPARE(cell(panel.fpGrid[0], 2, 1), today(1, "received"));
+    QCOMPARE(cell(panel.fpGrid[0], 2, 2), today(1, "balance"));
+    QCOMPARE(cell(panel.fpGrid[0], 2, 4), today(0, "received"));
+    QCOMPARE(cell(panel.fpGrid[0], 2, 5), today(0, "balance"));
+    QVERIFY(cell(panel.fpGrid[0], 2, 2) > 0);
 }
 
 void tst_ReportQueries::profitClamp_data()
@@ -625,7 +625,7 @@ void tst_ReportQueries::profitClamp()
     fixture.publishSession(fixture.props());
     QueryPanel panel;
     panel.sj.setCurrentIndex(preset);
-    RunProfitAnalysis(panel.ctx);
+    panel.show(RunProfitAnalysis(panel.ctx, panel.filter(), panel.chart->model()));
     QCOMPARE(m_messages.count(), 0);
     const ReportScript s = scripts().value(QStringLiteral("QAVCaculateRpt.Rpt2167"));
     QCOMPARE(s.values.value("BeginDate").toString(), begin);
@@ -651,7 +651,7 @@ void tst_ReportQueries::profitAndLimitCharts()
         panel.sj.setCurrentIndex(10);
         panel.dx.setCurrentIndex(c.dx);
         panel.dj.setCurrentIndex(c.dj);
-        RunProfitAnalysis(panel.ctx);
+        panel.show(RunProfitAnalysis(panel.ctx, panel.filter(), panel.chart->model()));
         QCOMPARE(m_messages.count(), 0);
         const ReportScript &s = scripts()[QStringLiteral("QAVCaculateRpt.Rpt2167")];
         QCOMPARE(s.values.value("SumMode").toInt(), c.sumMode);
@@ -663,8 +663,8 @@ void tst_ReportQueries::profitAndLimitCharts()
         QCOMPARE(s.values.value("Orderby").toString(), QStringLiteral(" FProfit DESC "));
         QCOMPARE(s.values.value("SumField.FItemClassID").toInt(), c.itemClass);
         QCOMPARE(s.sumFieldKeys.size(), c.itemClass ? 7 : 5);
-        QCOMPARE(panel.ctx.MSChart->model().columnNames.size(), 2);
-        QCOMPARE(panel.ctx.MSChart->model().values.value(0).value(0), 9.0);
+        QCOMPARE(panel.chart->model().columnNames.size(), 2);
+        QCOMPARE(panel.chart->model().values.value(0).value(0), 9.0);
     }
 
     ReportScript &limits = scripts()[QStringLiteral("QAVStockRpt.Rpt112")];
@@ -675,12 +675,12 @@ void tst_ReportQueries::profitAndLimitCharts()
         QueryPanel panel;
         panel.ctx.mCurrentAnalysis = 4;
         panel.dx.setCurrentIndex(dx);
-        RunStockLimitAnalysis(panel.ctx);
+        panel.show(RunStockLimitAnalysis(panel.ctx, panel.filter(), panel.chart->model()));
         QCOMPARE(m_messages.count(), 0);
         const ReportScript &s = scripts()[QStringLiteral("QAVStockRpt.Rpt112")];
         QCOMPARE(s.values.value("AType").toInt(), aType);
         QCOMPARE(s.values.value("Orderby").toString(), orderBy);
-        QCOMPARE(panel.ctx.MSChart->model().columnNames.size(), 1);
+        QCOMPARE(panel.chart->model().columnNames.size(), 1);
     }
 }
 
@@ -703,9 +703,9 @@ void tst_ReportQueries::analysesOnTheDemo()
         panel.sj.setCurrentIndex(11);   // before today: the demo's whole history
         panel.dj.setCurrentIndex(dimension % 2);
         panel.dx.setCurrentIndex(dimension);
-        RunProfitAnalysis(panel.ctx);
+        panel.show(RunProfitAnalysis(panel.ctx, panel.filter(), panel.chart->model()));
         QCOMPARE(m_messages.count(), 0);
-        const platform::BarChartModel &m = panel.ctx.MSChart->model();
+        const platform::BarChartModel &m = panel.chart->model();
         QVERIFY2(m.columnCount() > 0, qPrintable(QString::number(dimension)));
         for (int c = 1; c < m.columnCount(); ++c)
             QVERIFY(m.value(0, c - 1) >= m.value(0, c));
@@ -720,9 +720,9 @@ void tst_ReportQueries::analysesOnTheDemo()
         QueryPanel panel;
         panel.ctx.mCurrentAnalysis = 4;
         panel.dx.setCurrentIndex(kind);
-        RunStockLimitAnalysis(panel.ctx);
+        panel.show(RunStockLimitAnalysis(panel.ctx, panel.filter(), panel.chart->model()));
         QCOMPARE(m_messages.count(), 0);
-        const platform::BarChartModel &m = panel.ctx.MSChart->model();
+        const platform::BarChartModel &m = panel.chart->model();
         QVERIFY2(m.columnCount() > 0, kind ? "no shortage on the demo" : "no overstock on the demo");
         for (int c = 0; c < m.columnCount(); ++c)
             QVERIFY(kind == 0 ? m.value(0, c) > 0 : m.value(0, c) < 0);
@@ -732,14 +732,14 @@ void tst_ReportQueries::analysesOnTheDemo()
 
     QueryPanel panel;
     panel.sj.setCurrentIndex(10);   // this year, today's purchase order included
-    LoadPurchaseOrderTotals(panel.ctx, true);
-    LoadSaleOrderTotals(panel.ctx, true);
+    panel.write(panel.fpSpread, LoadPurchaseOrderTotals(panel.ctx, panel.filter(), true));
+    panel.write(panel.fpSpread, LoadSaleOrderTotals(panel.ctx, panel.filter(), true));
     QCOMPARE(m_messages.count(), 0);
     double allOrdered = 0;
     for (int row : {3, 6}) {
-        const double ordered = cell(panel.ctx.fpSpread, 1, row);
+        const double ordered = cell(panel.fpSpread, 1, row);
         QVERIFY(ordered >= 0);
-        QCOMPARE(cell(panel.ctx.fpSpread, 2, row) + cell(panel.ctx.fpSpread, 3, row), ordered);
+        QCOMPARE(cell(panel.fpSpread, 2, row) + cell(panel.fpSpread, 3, row), ordered);
         allOrdered += ordered;
     }
     QVERIFY(allOrdered > 0);

@@ -5,13 +5,11 @@
 #include "analysis/chartrenderer.h"
 #include "framework/connections.h"
 #include "platform/data/connection.h"
-#include "platform/ui/barchart.h"
 #include "platform/ui/messagepresenter.h"
 #include "../suite/standins/standinfixture.h"
 #include "tests/support/testdatabase.h"
 #include "testmain.h"
 
-#include <QLabel>
 #include <QTest>
 
 using namespace qv;
@@ -19,16 +17,18 @@ using namespace qv::analysis;
 
 namespace {
 
-// The content area with the stock-status chart, as the panel hands it to the analysis.
+// The stock-status chart's content as the panel keeps it: each drawing replaces it.
 struct StockChart
 {
-    QWidget picNopic;
     AnalysisContext ctx;
-    StockChart()
+    platform::BarChartModel chart;
+    StockChart() { ctx.mCurrentAnalysis = 2; }
+    ChartDrawing run()
     {
-        ctx.MSChart = new platform::BarChart(&picNopic);
-        ctx.picNopic = &picNopic;
-        ctx.mCurrentAnalysis = 2;
+        const ChartDrawing drawing = RunStockAnalysis(ctx, chart);
+        if (drawing.outcome == ChartDrawing::Drawn)
+            chart = drawing.model;
+        return drawing;
     }
 };
 
@@ -85,10 +85,9 @@ private slots:
         QCOMPARE(rows, (QStringList{"乙库 12", "甲库 10", "丙库 3"}));
 
         StockChart panel;
-        AnalysisContext &ctx = panel.ctx;
-        RunStockAnalysis(ctx);
-        QCOMPARE(ctx.MSChart->model().columnNames, (QStringList{"乙库", "甲库", "丙库"}));
-        QCOMPARE(ctx.MSChart->model().label(0, 0), QStringLiteral("12.00"));
+        panel.run();
+        QCOMPARE(panel.chart.columnNames, (QStringList{"乙库", "甲库", "丙库"}));
+        QCOMPARE(panel.chart.label(0, 0), QStringLiteral("12.00"));
     }
 
     void demoSetGivesAChart()
@@ -97,13 +96,11 @@ private slots:
         QVERIFY(fixture.ok());
         openAccountSet(fixture);
         StockChart panel;
-        AnalysisContext &ctx = panel.ctx;
-        RunStockAnalysis(ctx);
-        const platform::BarChartModel &m = ctx.MSChart->model();
+        QCOMPARE(panel.run().outcome, ChartDrawing::Drawn);
+        const platform::BarChartModel &m = panel.chart;
         QVERIFY(m.columnCount() >= 2);
         for (int c = 1; c < m.columnCount(); ++c)
             QVERIFY(m.value(0, c - 1) >= m.value(0, c));
-        QVERIFY(!ctx.MSChart->isHidden());
     }
 
     void failureIsShownAndTheChartStays()
@@ -112,22 +109,21 @@ private slots:
         QVERIFY(fixture.ok());
         openAccountSet(fixture);
         StockChart panel;
-        AnalysisContext &ctx = panel.ctx;
-        RunStockAnalysis(ctx);
-        const QStringList before = ctx.MSChart->model().columnNames;
+        panel.run();
+        const QStringList before = panel.chart.columnNames;
         framework::gConnAcct->execute(QStringLiteral("drop table POInventory"));
 
         platform::RecordingPresenter boxes;
         platform::PresenterScope scope(&boxes);
-        RunStockAnalysis(ctx);
+        QCOMPARE(panel.run().outcome, ChartDrawing::Unchanged);
         QCOMPARE(boxes.count(), 1);
         QCOMPARE(boxes.last().icon, platform::MessagePresenter::Icon::Critical);
         QVERIFY2(boxes.last().text.contains(QStringLiteral("POInventory"), Qt::CaseInsensitive),
                  qPrintable(boxes.last().text));
-        QCOMPARE(ctx.MSChart->model().columnNames, before);
+        QCOMPARE(panel.chart.columnNames, before);
 
         framework::gConnAcct.reset();
-        RunStockAnalysis(ctx);   // no account connection: an error box, no crash
+        panel.run();   // no account connection: an error box, no crash
         QCOMPARE(boxes.count(), 2);
     }
 };

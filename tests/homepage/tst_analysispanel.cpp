@@ -309,7 +309,7 @@ void tst_AnalysisPanel::zoomTogglesAndRelabels()
     // A receipts chart with one long and one short customer name.
     auto rs = platform::Recordset::fromRows({"FCustName", "FAmountFor", "FReceiveAmountFor"},
                                             {{"宁波曜岚商贸有限公司", 10, 5}, {"甲公司", 3, 1}});
-    analysis::DrawAnalysisChart(page->analysisContext(), rs.get(), 1, 0);
+    page->ShowChartDrawing(analysis::DrawAnalysisChart(page->analysisContext(), rs.get(), 1, 0, page->MSChart->model()));
     QCOMPARE(page->MSChart->model().rowNames, (QStringList{"宁波曜..", "甲公司"}));
     QCOMPARE(page->MSChart->toolTip(), QStringLiteral("双击放大"));
 
