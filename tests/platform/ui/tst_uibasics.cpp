@@ -1,14 +1,16 @@
-// Message boxes, the busy cursor, the forms registry and twips.
+// Message boxes, the busy cursor, the forms registry, twips and the program icon.
 #include "platform/com/comerror.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/formsregistry.h"
 #include "platform/ui/messagepresenter.h"
+#include "platform/ui/picturestore.h"
 #include "platform/ui/screenmetrics.h"
 #include "platform/ui/vbcolor.h"
 #include "testmain.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QTest>
@@ -269,6 +271,52 @@ private slots:
         QCOMPARE(vbRgb(162, 162, 162), 162 + 162 * 256 + 162 * 65536);
         QCOMPARE(vbFromColor(QColor(1, 2, 3)), 1 + 2 * 256 + 3 * 65536);
         QCOMPARE(colorFromVb(qint32(0x80000005)), QGuiApplication::palette().color(QPalette::Base));
+    }
+
+    // ---- the program icon ----
+
+    // The icon reads its pictures when a size is drawn; what it draws is what an icon made of all
+    // seven pictures at once draws, whatever size is asked for first.
+    void programIconDrawsAsEverySize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("exact 16") << QSize(16, 16) << int(QIcon::Normal);
+        QTest::newRow("below the smallest") << QSize(8, 8) << int(QIcon::Normal);
+        QTest::newRow("between 24 and 32") << QSize(27, 27) << int(QIcon::Normal);
+        QTest::newRow("not square") << QSize(20, 40) << int(QIcon::Normal);
+        QTest::newRow("above the largest") << QSize(300, 300) << int(QIcon::Normal);
+        QTest::newRow("disabled 48") << QSize(48, 48) << int(QIcon::Disabled);
+        QTest::newRow("selected 100") << QSize(100, 100) << int(QIcon::Selected);
+    }
+
+    void programIconDrawsAsEverySize()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, mode);
+        QIcon everySize;
+        for (int side : {16, 24, 32, 48, 64, 128, 256})
+            everySize.addFile(QStringLiteral(":/qvmain/pictures/qvmain_%1.png").arg(side), QSize(side, side));
+        const QIcon icon = programIcon();
+        QCOMPARE(icon.availableSizes(), everySize.availableSizes());
+        QCOMPARE(icon.availableSizes(QIcon::Disabled), everySize.availableSizes(QIcon::Disabled));
+        const auto iconMode = QIcon::Mode(mode);
+        QCOMPARE(icon.actualSize(size, iconMode), everySize.actualSize(size, iconMode));
+        QCOMPARE(icon.pixmap(size, iconMode).toImage(), everySize.pixmap(size, iconMode).toImage());
+        for (qreal dpr : {1.0, 2.0}) {
+            QCOMPARE(icon.pixmap(size, dpr, iconMode).toImage(), everySize.pixmap(size, dpr, iconMode).toImage());
+        }
+        const auto painted = [&](const QIcon &drawn) {
+            QImage image(size + QSize(6, 6), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            drawn.paint(&painter, QRect(QPoint(3, 3), size), Qt::AlignCenter, iconMode);
+            return image;
+        };
+        QCOMPARE(painted(icon), painted(everySize));
+        // A copy keeps drawing the same.
+        const QIcon copy = icon;
+        QCOMPARE(copy.pixmap(QSize(64, 64)).toImage(), everySize.pixmap(QSize(64, 64)).toImage());
     }
 };
 
