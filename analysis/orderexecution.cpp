@@ -1,6 +1,5 @@
 #include "analysis/orderexecution.h"
 
-#include "analysis/ordergrid.h"
 #include "analysis/reportquery.h"
 
 namespace qv::analysis {

@@ -7,6 +7,11 @@
 
 namespace qv::analysis {
 
+// Rows of the order-execution grid that the panel's order totals fill (columns 1 to 3: ordered,
+// executed, not executed).
+constexpr int kPurchaseValueRow = 3;
+constexpr int kSaleValueRow = 6;
+
 // The order totals as cells: fromPanel, of the analysis panel's order-execution grid for the
 // filter bar's time range; else of the board's second grid for today. None when the query failed,
 // which each reports.

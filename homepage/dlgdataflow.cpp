@@ -1,7 +1,6 @@
 #include "homepage/dlgdataflow.h"
 
 #include "analysis/filterbar.h"
-#include "analysis/ordergrid.h"
 #include "framework/connections.h"
 #include "framework/foundation.h"
 #include "framework/globals.h"
@@ -13,6 +12,9 @@
 #include "homepage/elidedlabel.h"
 #include "homepage/imagebuttons.h"
 #include "homepage/layoutstep.h"
+#include "homepage/ordergrid.h"
+#include "homepage/pagedesign.h"
+#include "homepage/pagelayout.h"
 #include "homepage/refreshinterval.h"
 #include "homepage/twips.h"
 #include "platform/com/comerror.h"
@@ -180,7 +182,7 @@ void dlgDataFlow::buildCommandBar()
 
 void dlgDataFlow::buildControls()
 {
-    picBack = newPanel(this, "picBack", QColor(255, 255, 255));
+    picBack = newPanel(this, "picBack", kPageColor);
     setWidget(picBack);
     picBack->hide();
     buildBanner();
@@ -200,42 +202,43 @@ void dlgDataFlow::buildControls()
 
 void dlgDataFlow::buildBanner()
 {
+    const BannerDesign &d = kBanner;
     picTop = newPanel(picBack, "picTop");
-    moveTw(picTop, 0, 0, 19200, 930);
+    moveTw(picTop, d.picTop);
     imgLogo = newImage(picTop, QStringLiteral("imgLogo"), true);
-    moveTw(imgLogo, 0, 0, 5880, 930);
+    moveTw(imgLogo, d.imgLogo);
     imgScreth = newImage(picTop, QStringLiteral("imgScreth"), true);
-    moveTw(imgScreth, 5880, 0, 330, 930);
+    moveTw(imgScreth, d.imgScreth);
     imgQuorvel = newImage(picTop, QStringLiteral("imgQuorvel"), false);
-    moveTw(imgQuorvel, 17655, 0, 1545, 930);
+    moveTw(imgQuorvel, d.imgQuorvel);
 }
 
 void dlgDataFlow::buildHeader()
 {
-    const QColor titleColour(74, 93, 143);
+    const HeadBarDesign &d = kHeadBar;
     picHead = newPanel(picBack, "picHead");
-    moveTw(picHead, 0, 930, 19200, 405);
+    moveTw(picHead, d.picHead);
     imgHead = newImage(picHead, QStringLiteral("imgHead"), true);
-    moveTw(imgHead, 0, 0, 2910, 405);
+    moveTw(imgHead, d.imgHead);
     lblLeftTitle = newLabel(picHead, QStringLiteral("lblLeftTitle"), QStringLiteral("常用资料"));
-    moveTw(lblLeftTitle, 480, 112, 780, 180);
+    moveTw(lblLeftTitle, d.lblLeftTitle);
     imgLine = newImage(picHead, QStringLiteral("imgLine"), true);
-    moveTw(imgLine, 2910, 0, 30, 405);
+    moveTw(imgLine, d.imgLine);
     imgXXKB = newImage(picHead, QStringLiteral("imgXXKB"), true);
-    moveTw(imgXXKB, 2910, 0, 16290, 405);
+    moveTw(imgXXKB, d.imgXXKB);
     lblXXKB = newLabel(picHead, QStringLiteral("lblXXKB"), QStringLiteral("信息看板"));
-    moveTw(lblXXKB, 3110, 112, 780, 180);
+    moveTw(lblXXKB, d.lblXXKB);
     imgRefresh = newImage(picHead, QStringLiteral("imgRefresh"), false);
-    moveTw(imgRefresh, 15700, 82, 240, 240);
+    moveTw(imgRefresh, d.imgRefresh);
     lblRefresh = newLabel(picHead, QStringLiteral("lblRefresh"), QStringLiteral("刷新"));
-    moveTw(lblRefresh, 15960, 112, 360, 180);
+    moveTw(lblRefresh, d.lblRefresh);
     imgList = newImage(picHead, QStringLiteral("imgList"), true);
-    moveTw(imgList, 16500, 0, 30, 405);
+    moveTw(imgList, d.imgList);
     lblCYBB = newLabel(picHead, QStringLiteral("lblCYBB"), QStringLiteral("常用报表"));
-    moveTw(lblCYBB, 16550, 112, 780, 180);
+    moveTw(lblCYBB, d.lblCYBB);
     for (QLabel *caption : {lblLeftTitle, lblXXKB, lblRefresh, lblCYBB}) {
         caption->setFont(songFont(caption != lblRefresh));
-        setTextColor(caption, titleColour);
+        setTextColor(caption, kCaptionColor);
         caption->raise();
     }
     lblRefresh->installEventFilter(this);
@@ -245,41 +248,41 @@ void dlgDataFlow::buildLeftColumn()
 {
     static const char *const dataCaptions[] = {"供应商", "客户", "采购价格资料", "销售价格资料", "物料", "会计科目"};
     static const char *const statementCaptions[] = {"资产负债表", "利润表", "现金流量表"};
-    const QColor linkColour(19, 35, 122);
+    const LeftColumnDesign &d = kLeftColumn;
     picLeft = newPanel(picBack, "picLeft", palette().color(QPalette::Base));
-    moveTw(picLeft, 0, 1335, 2910, 9000);
+    moveTw(picLeft, d.picLeft);
     imgLeftBack = newImage(picLeft, QStringLiteral("imgLeftBack"), true);
-    moveTw(imgLeftBack, 0, 0, 2910, 8505);
+    moveTw(imgLeftBack, d.imgLeftBack);
     imgLeftLine = newImage(picLeft, QStringLiteral("imgLeftLine"), true);
-    moveTw(imgLeftLine, 2895, 0, 15, 2865);
-    for (int i = 0; i < 6; ++i) {
+    moveTw(imgLeftLine, d.imgLeftLine);
+    for (int i = 0; i < kMasterLinks; ++i) {
         imgLeft[i] = newImage(picLeft, indexed("imgLeft", i), false);
-        moveTw(imgLeft[i], 480, 120 + i * 340, 240, 240);
+        moveTw(imgLeft[i], nthPlace(d.imgLeft, d.linkPitch, i));
         lblLeft[i] = newLabel(picLeft, indexed("lblLeft", i), QString::fromUtf8(dataCaptions[i]));
-        moveTw(lblLeft[i], 870, 150 + i * 340, 1665, 255);
+        moveTw(lblLeft[i], nthPlace(d.lblLeft, d.linkPitch, i));
     }
     imgSep = newImage(picLeft, QStringLiteral("imgSep"), false);
-    moveTw(imgSep, 320, 2160, 2595, 405);
+    moveTw(imgSep, d.imgSep);
     lblCWFX = newLabel(picLeft, QStringLiteral("lblCWFX"), QStringLiteral("财务分析"));
-    moveTw(lblCWFX, 480, 2272, 780, 180);
+    moveTw(lblCWFX, d.lblCWFX);
     lblCWFX->setFont(songFont(true));
-    setTextColor(lblCWFX, QColor(74, 93, 143));
-    for (int i = 0; i < 3; ++i) {
+    setTextColor(lblCWFX, kCaptionColor);
+    for (int i = 0; i < kStatementLinks; ++i) {
         imgBottom[i] = newImage(picLeft, indexed("imgBottom", i), false);
-        moveTw(imgBottom[i], 480, 2685 + i * 340, 240, 240);
+        moveTw(imgBottom[i], nthPlace(d.imgBottom, d.linkPitch, i));
         lblBottom[i] = newLabel(picLeft, indexed("lblBottom", i), QString::fromUtf8(statementCaptions[i]));
-        moveTw(lblBottom[i], 870, 2715 + i * 340, 1755, 255);
+        moveTw(lblBottom[i], nthPlace(d.lblBottom, d.linkPitch, i));
     }
     imgPic = newImage(picLeft, QStringLiteral("imgPic"), true);
-    moveTw(imgPic, 0, 4860, 2910, 4140);
+    moveTw(imgPic, d.imgPic);
     for (QLabel *link : lblLeft) {
         link->setFont(songFont(false));
-        setTextColor(link, linkColour);
+        setTextColor(link, kLinkColor);
         link->installEventFilter(this);
     }
     for (QLabel *link : lblBottom) {
         link->setFont(songFont(false));
-        setTextColor(link, linkColour);
+        setTextColor(link, kLinkColor);
         link->installEventFilter(this);
     }
 }
@@ -290,83 +293,84 @@ void dlgDataFlow::buildBoard()
     static const char *const units[] = {"金额:元", "数量:基本", "金额:元 数量:基本"};
     static const int rows[] = {5, 9, 9};
     static const int cols[] = {2, 2, 3};
+    const BoardDesign &d = kBoard;
     picMid = newPanel(picBack, "picMid", palette().color(QPalette::Base));
-    moveTw(picMid, 2910, 1335, 13590, 3190);
-    for (int i = 0; i < 3; ++i) {
-        picTx[i] = newPanel(picMid, "", QColor(228, 242, 255));
+    moveTw(picMid, d.picMid);
+    for (int i = 0; i < kBoardTiles; ++i) {
+        picTx[i] = newPanel(picMid, "", kPanelColor);
         picTx[i]->setObjectName(indexed("picTx", i));
-        moveTw(picTx[i], 150 + i * 4500, 150, 4380, 2920);
+        moveTw(picTx[i], nthPlace(d.picTx, d.tilePitch, i, true));
         img[i] = newImage(picTx[i], indexed("img", i), true);
-        moveTw(img[i], 15, 0, 4350, 345);
+        moveTw(img[i], d.img);
         lblTx[i] = newLabel(picTx[i], indexed("lblTx", i), QString::fromUtf8(titles[i]));
-        moveTw(lblTx[i], 90, 82, 1200, 180);
+        moveTw(lblTx[i], d.lblTx);
         lblTx[i]->setFont(songFont(true));
-        setTextColor(lblTx[i], QColor(74, 93, 143));
+        setTextColor(lblTx[i], kCaptionColor);
         lblXt[i] = newLabel(picTx[i], indexed("lblXt", i), QString::fromUtf8(units[i]));
         lblXt[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         lblXt[i]->setFont(songFont(false));
-        moveTw(lblXt[i], 2580, 82, 1800, 180);
+        moveTw(lblXt[i], d.lblXt);
         fpGrid[i] = new SpreadGrid(picTx[i]);
         fpGrid[i]->setObjectName(indexed("fpGrid", i));
         fpGrid[i]->setMaxRows(rows[i]);
         fpGrid[i]->setMaxCols(cols[i]);
-        moveTw(fpGrid[i], 120, 465, 4140, 2335);
+        moveTw(fpGrid[i], d.fpGrid);
     }
     imgEx = newImage(picTx[0], QStringLiteral("imgEx"), true);
-    moveTw(imgEx, 120, 1670, 4140, 1130);
+    moveTw(imgEx, d.imgEx);
 }
 
 void dlgDataFlow::buildAnalysisPanel()
 {
-    const QColor titleColour(74, 93, 143);
-    picFx = newPanel(picBack, "picFx", QColor(228, 242, 255));
-    moveTw(picFx, 3060, 4525, 13290, 5000);
+    const AnalysisPanelDesign &d = kAnalysisPanel;
+    picFx = newPanel(picBack, "picFx", kPanelColor);
+    moveTw(picFx, d.picFx);
     imgHx = newImage(picFx, QStringLiteral("imgHx"), true);
-    moveTw(imgHx, 10, 0, 13260, 395);
+    moveTw(imgHx, d.imgHx);
     lblJYFX = newLabel(picFx, QStringLiteral("lblJYFX"), QStringLiteral("经营分析"));
-    moveTw(lblJYFX, 90, 107, 780, 180);
+    moveTw(lblJYFX, d.lblJYFX);
     lblJYFX->setFont(songFont(true));
-    setTextColor(lblJYFX, titleColour);
+    setTextColor(lblJYFX, kCaptionColor);
     for (int i = 0; i < analysis::kAnalysisCount; ++i) {
-        picWork[i] = newPanel(picFx, "", QColor(228, 242, 255));
+        picWork[i] = newPanel(picFx, "", kPanelColor);
         picWork[i]->setObjectName(indexed("picWork", i));
-        moveTw(picWork[i], 60, 545 + i * 360, 2070, 345);
+        moveTw(picWork[i], nthPlace(d.picWork, d.buttonPitch, i));
         lblWork[i] = newLabel(picWork[i], indexed("lblWork", i), analysis::AnalysisCaption(i));
         lblWork[i]->setFont(songFont(true));
-        setTextColor(lblWork[i], titleColour);
+        setTextColor(lblWork[i], kCaptionColor);
         lblWork[i]->adjustSize();
-        moveTw(lblWork[i], 90, 82, twWidth(lblWork[i]), 180);
+        moveTw(lblWork[i], d.lblWork.left(), d.lblWork.top(), twWidth(lblWork[i]), d.lblWork.height());
         picWork[i]->installEventFilter(this);
         lblWork[i]->installEventFilter(this);
     }
     lblSJ = newLabel(picFx, QStringLiteral("lblSJ"), QStringLiteral("时间"));
-    moveTw(lblSJ, 8060, 107, 405, 255);
+    moveTw(lblSJ, d.lblSJ);
     cboSJ = new QComboBox(picFx);
     cboSJ->setObjectName(QStringLiteral("cboSJ"));
-    moveTw(cboSJ, 8515, 47, 1095, 300);
+    moveTw(cboSJ, d.cboSJ);
     lblDJ = newLabel(picFx, QStringLiteral("lblDJ"), QStringLiteral("单据"));
-    moveTw(lblDJ, 9660, 107, 360, 180);
+    moveTw(lblDJ, d.lblDJ);
     cboDJ = new QComboBox(picFx);
     cboDJ->setObjectName(QStringLiteral("cboDJ"));
-    moveTw(cboDJ, 10070, 47, 915, 300);
+    moveTw(cboDJ, d.cboDJ);
     lblDX = newLabel(picFx, QStringLiteral("lblDX"), QStringLiteral("对象"));
-    moveTw(lblDX, 11035, 107, 360, 180);
+    moveTw(lblDX, d.lblDX);
     cboDX = new QComboBox(picFx);
     cboDX->setObjectName(QStringLiteral("cboDX"));
-    moveTw(cboDX, 11445, 47, 975, 300);
+    moveTw(cboDX, d.cboDX);
     imgSearch = newImage(picFx, QStringLiteral("imgSearch"), false);
     setTag(imgSearch, QStringLiteral("Name=CX;Status=2;"));
-    moveTw(imgSearch, 12470, 40, 945, 315);
+    moveTw(imgSearch, d.imgSearch);
     imgSearch->installEventFilter(this);
     picNopic = newPanel(picFx, "picNopic", palette().color(QPalette::Base));
-    moveTw(picNopic, 2145, 545, 11025, 4335);
+    moveTw(picNopic, d.picNopic);
     lblNoData = newLabel(picNopic, QStringLiteral("lblNoData"), QStringLiteral("无显示数据"));
-    setTextColor(lblNoData, QColor(90, 138, 205));
-    moveTw(lblNoData, 5062, 2077, 900, 180);
+    setTextColor(lblNoData, kNoDataColor);
+    moveTw(lblNoData, d.lblNoData);
     MSChart = new BarChart(picNopic);
     MSChart->setObjectName(QStringLiteral("MSChart"));
     MSChart->setToolTip(QStringLiteral("双击放大"));
-    moveTw(MSChart, 120, 120, 10785, 4095);
+    moveTw(MSChart, d.MSChart);
     connect(MSChart, &BarChart::doubleClicked, this, [this] {
         try {
             MSChart_DblClick();
@@ -376,8 +380,8 @@ void dlgDataFlow::buildAnalysisPanel()
     });
     fpSpread = new SpreadGrid(picNopic);
     fpSpread->setObjectName(QStringLiteral("fpSpread"));
-    moveTw(fpSpread, 0, 0, 11025, 1695);
-    analysis::InitOrderExecutionGrid(fpSpread);
+    moveTw(fpSpread, d.fpSpread);
+    InitOrderExecutionGrid(fpSpread);
     fpSpread->hide();
     connect(fpSpread, &QTableWidget::cellDoubleClicked, this, [this] {
         try {
@@ -402,32 +406,33 @@ void dlgDataFlow::buildAnalysisPanel()
 
 void dlgDataFlow::buildReportPanel()
 {
+    const ReportColumnDesign &d = kReportColumn;
     picRight = newPanel(picBack, "picRight", palette().color(QPalette::Base));
-    moveTw(picRight, 16500, 1335, 2700, 9000);
+    moveTw(picRight, d.picRight);
     picContent = newPanel(picRight, "picContent");
-    moveTw(picContent, 30, 0, 2700, 8450);
+    moveTw(picContent, d.picContent);
     lblBack = newLabel(picContent, QStringLiteral("lblBack"));
     lblBack->setAutoFillBackground(true);
     QPalette highlight = lblBack->palette();
-    highlight.setColor(QPalette::Window, QColor(235, 243, 252));
+    highlight.setColor(QPalette::Window, kReportHoverColor);
     lblBack->setPalette(highlight);
-    moveTw(lblBack, 60, 135, 2600, 315);
+    moveTw(lblBack, d.lblBack);
     lblBack->hide();
     imgTool = newImage(picContent, QStringLiteral("imgTool"), false);
-    moveTw(imgTool, 0, 185, 240, 240);
+    moveTw(imgTool, d.imgTool);
     imgTool->hide();
     // The report names are cut with "…" where a narrow window cuts the column off.
     QLabel *first = new ElidedLabel(QStringLiteral("自定义报表"), picContent);
     first->setObjectName(indexed("lblSub", 0));
     first->setFont(songFont(false));
-    moveTw(first, 300, 215, 2175, 180);
+    moveTw(first, d.lblSub);
     first->hide();
     first->installEventFilter(this);
     first->setMouseTracking(true);
     lblSub.append(first);
     VScrollRpt = new QScrollBar(Qt::Vertical, picContent);
     VScrollRpt->setObjectName(QStringLiteral("VScrollRpt"));
-    moveTw(VScrollRpt, 2700 - 255 - 15, 0, 255, 8450);
+    moveTw(VScrollRpt, d.VScrollRpt);
     VScrollRpt->hide();
     connect(VScrollRpt, &QScrollBar::valueChanged, this, [this] {
         try {
@@ -438,10 +443,10 @@ void dlgDataFlow::buildReportPanel()
     });
     imgImport = newImage(picRight, QStringLiteral("imgImport"), false);
     setTag(imgImport, QStringLiteral("Name=BBDL;Status=2;"));
-    moveTw(imgImport, 150, 8600, 930, 315);
+    moveTw(imgImport, d.imgImport);
     imgSet = newImage(picRight, QStringLiteral("imgSet"), false);
     setTag(imgSet, QStringLiteral("Name=BBSZ;Status=2;"));
-    moveTw(imgSet, 885, 8600, 930, 315);
+    moveTw(imgSet, d.imgSet);
     imgImport->installEventFilter(this);
     imgSet->installEventFilter(this);
 }

@@ -13,6 +13,7 @@
 #include "framework/shared.h"
 #include "homepage/imagebuttons.h"
 #include "homepage/layoutstep.h"
+#include "homepage/pagedesign.h"
 #include "homepage/twips.h"
 #include "platform/com/comerror.h"
 #include "platform/ui/messagepresenter.h"
@@ -34,9 +35,6 @@ namespace qv::homepage {
 using namespace qv::analysis;
 
 namespace {
-
-// Background of the analysis buttons that are not selected.
-const QColor kButtonColour(228, 242, 255);
 
 const QString kZoomInTip = QStringLiteral("双击放大");
 const QString kZoomOutTip = QStringLiteral("双击缩小");
@@ -121,7 +119,7 @@ void dlgDataFlow::lblWork_Click(int index)
         caption->setCursor(Qt::WaitCursor);
         const QColor selected = palette().color(QPalette::Base); // the system's window background
         for (int j = 0; j < int(picWork.size()); ++j) {
-            setBackground(picWork[j], j == index ? selected : kButtonColour);
+            setBackground(picWork[j], j == index ? selected : QColor(kPanelColor));
             picWork[j]->repaint();
             lblWork[j]->show();
             lblWork[j]->raise();
@@ -185,7 +183,7 @@ void dlgDataFlow::SetupFilterBar(int index)
 
     const FilterBarSetup bar = FilterBarFor(index);
     for (int j = 0; j < int(picWork.size()); ++j)
-        setBackground(picWork[j], j == index ? QColor(255, 255, 255) : kButtonColour);
+        setBackground(picWork[j], j == index ? kPageColor : kPanelColor);
     ShowAnalysisView(bar.showChart ? AnalysisView::Selected : AnalysisView::Grid);
 
     lblSJ->setVisible(bar.showTime);

@@ -9,6 +9,7 @@
 #include "homepage/imagebuttons.h"
 #include "homepage/infoboardgrids.h"
 #include "homepage/layoutstep.h"
+#include "homepage/pagedesign.h"
 #include "homepage/pagelayout.h"
 #include "homepage/twips.h"
 #include "platform/ui/picturestore.h"
@@ -162,8 +163,8 @@ void dlgDataFlow::separateReportButtons()
     // instead whenever the centre is closer. A column too narrow for both buttons side by side,
     // with the import button's margin on either side, narrows them both, keeping their pictures'
     // proportions.
-    constexpr double designWidth = 930;
-    constexpr double designHeight = 315;
+    const double designWidth = kReportColumn.imgImport.width();
+    const double designHeight = kReportColumn.imgImport.height();
     constexpr double gap = 60;
     const double margin = twLeft(imgImport);
     const double width = std::min(designWidth, (twWidth(picRight) - 2 * margin - gap) / 2);

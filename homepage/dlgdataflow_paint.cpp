@@ -159,13 +159,13 @@ bool dlgDataFlow::TrackLinkEvent(QObject *watched, QEvent *event)
             const QPointF at = static_cast<QMouseEvent *>(event)->position();
             TrackRefreshLink(lblRefresh, at.x(), at.y());
         } else {
-            homepage::SetLinkHot(lblRefresh, false, kRefreshLinkColor);
+            homepage::SetLinkHot(lblRefresh, false, kCaptionColor);
         }
         return true;
     }
     if (watched == imgXXKB && type == QEvent::MouseMove) {
         // The board's head picture lies under the refresh link: the pointer on it is off the link.
-        homepage::SetLinkHot(lblRefresh, false, kRefreshLinkColor);
+        homepage::SetLinkHot(lblRefresh, false, kCaptionColor);
         return true;
     }
     return false;

@@ -189,7 +189,7 @@ void TrackRefreshLink(QLabel *link, double x, double y)
     if (!link)
         return;
     const bool inside = x >= 0 && x <= link->width() && y >= 0 && y <= link->height();
-    SetLinkHot(link, inside, kRefreshLinkColor);
+    SetLinkHot(link, inside, kCaptionColor);
 }
 
 } // namespace qv::homepage

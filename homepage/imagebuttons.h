@@ -4,6 +4,8 @@
 // capture while the pointer is over the button. Links turn orange and underlined while hot.
 #pragma once
 
+#include "homepage/pagedesign.h"
+
 #include <QColor>
 #include <QList>
 #include <QObject>
@@ -59,11 +61,6 @@ private:
     bool &m_captured;
     QList<QPointer<QLabel>> m_buttons;
 };
-
-// Link colours.
-inline const QColor kLinkHotColor(213, 111, 26);
-inline const QColor kLinkColor(19, 35, 122);
-inline const QColor kRefreshLinkColor(74, 93, 143);
 
 // Underlined and orange when hot; plain in its normal colour when not.
 void SetLinkHot(QLabel *link, bool hot, const QColor &normalColor = kLinkColor);

@@ -1,5 +1,6 @@
 #include "homepage/infoboardgrids.h"
 
+#include "homepage/pagedesign.h"
 #include "homepage/pagelayout.h"
 #include "platform/ui/picturestore.h"
 #include "platform/ui/spreadgrid.h"
@@ -8,14 +9,10 @@
 namespace qv::homepage {
 
 using platform::SpreadGrid;
-using platform::vbRgb;
+using platform::vbFromColor;
 
 namespace {
 
-constexpr qint32 kCaptionBack = vbRgb(234, 245, 254);
-constexpr qint32 kHeadingBack = vbRgb(228, 242, 255);
-constexpr qint32 kBorder = vbRgb(165, 193, 216);
-constexpr qint32 kCaptionText = vbRgb(74, 93, 143);
 
 void selectCell(SpreadGrid *grid, int col, int row)
 {
@@ -28,8 +25,8 @@ void caption(SpreadGrid *grid, int col, int row, const QString &text)
 {
     selectCell(grid, col, row);
     grid->setCellType(SpreadGrid::CellStaticText);
-    grid->setBackColor(kCaptionBack);
-    grid->setForeColor(kCaptionText);
+    grid->setBackColor(vbFromColor(kCaptionCellColor));
+    grid->setForeColor(vbFromColor(kCaptionColor));
     grid->SetText(col, row, text);
 }
 
@@ -44,12 +41,12 @@ void numberCell(SpreadGrid *grid, int col, int row)
     grid->setTypeHAlign(1);
 }
 
-void separatorRow(SpreadGrid *grid, int row, qint32 color)
+void separatorRow(SpreadGrid *grid, int row, const QColor &color)
 {
     for (int col = 1; col <= grid->maxCols(); ++col) {
         selectCell(grid, col, row);
         grid->setCellType(SpreadGrid::CellStaticText);
-        grid->setBackColor(color);
+        grid->setBackColor(vbFromColor(color));
     }
     grid->AddCellSpan(1, row, grid->maxCols(), 1);
 }
@@ -60,7 +57,7 @@ void headingRow(SpreadGrid *grid, int row, const QString &picture)
     for (int col = 1; col <= grid->maxCols(); ++col) {
         selectCell(grid, col, row);
         grid->setCellType(SpreadGrid::CellStaticText);
-        grid->setBackColor(kHeadingBack);
+        grid->setBackColor(vbFromColor(kPanelColor));
     }
     grid->AddCellSpan(1, row, grid->maxCols(), 1);
     grid->SetCellPicture(1, row, platform::loadResPicture(picture));
@@ -78,7 +75,7 @@ void DesignInfoGrid(SpreadGrid *grid, int index)
     grid->setDisplayRowHeaders(false);
     grid->setDisplayColHeaders(false);
     grid->setOperationMode(SpreadGrid::OpReadOnly);
-    grid->setGridColor(kBorder);
+    grid->setGridColor(vbFromColor(kFrameColor));
     grid->setUserResize(0);
     grid->setFrameShape(QFrame::NoFrame);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -93,7 +90,7 @@ void DesignInfoGrid(SpreadGrid *grid, int index)
         caption(grid, 1, 5, QStringLiteral("期末余额"));
         for (int row : {1, 2, 4, 5})
             numberCell(grid, 2, row);
-        separatorRow(grid, 3, vbRgb(170, 205, 231));
+        separatorRow(grid, 3, kSeparatorColor);
         break;
     case 1:
         headingRow(grid, 1, QStringLiteral("grid_head_purchase"));
@@ -106,7 +103,7 @@ void DesignInfoGrid(SpreadGrid *grid, int index)
         caption(grid, 1, 9, QStringLiteral("未出库"));
         for (int row : {2, 3, 4, 7, 8, 9})
             numberCell(grid, 2, row);
-        separatorRow(grid, 5, vbRgb(149, 192, 225));
+        separatorRow(grid, 5, kOrderSeparatorColor);
         break;
     default:
         caption(grid, 1, 1, QStringLiteral("外购入库"));
@@ -121,7 +118,7 @@ void DesignInfoGrid(SpreadGrid *grid, int index)
         }
         for (int row : {1, 3, 6, 8})
             grid->AddCellSpan(1, row, 1, 2); // one caption beside its quantity and amount
-        separatorRow(grid, 5, vbRgb(170, 205, 231));
+        separatorRow(grid, 5, kSeparatorColor);
         break;
     }
 }

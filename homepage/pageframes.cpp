@@ -93,7 +93,7 @@ void DrawAnalysisFrames(QPainter &painter, const QWidget *contentBox, const QWid
     const WinRect button = GetChildRect(selectedButton, true).inflated(1);
     DrawFrameRect(painter, button, kFrameColor);
     // The tab opening: the frame's right edge painted over in white but for its corner pixels.
-    DrawLine(painter, button.right - 1, button.top + 1, button.right - 1, button.bottom - 1, kTabOpeningColor);
+    DrawLine(painter, button.right - 1, button.top + 1, button.right - 1, button.bottom - 1, kPageColor);
 }
 
 void DrawReportColumnLines(QPainter &painter, double columnWidth, double columnHeight, double importTop,

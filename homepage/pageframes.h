@@ -3,6 +3,8 @@
 // a frame is one pixel wide. Every routine draws on a painter of the box that shows the frame.
 #pragma once
 
+#include "homepage/pagedesign.h"
+
 #include <QColor>
 
 class QPainter;
@@ -25,11 +27,6 @@ struct WinRect
     WinRect inflated(int by) const { return {left - by, top - by, right + by, bottom + by}; }
     bool operator==(const WinRect &other) const = default;
 };
-
-// Colours of the frames and lines.
-inline const QColor kFrameColor(165, 193, 216);   // every frame and grid edge
-inline const QColor kTabOpeningColor(255, 255, 255);
-inline const QColor kRightLineColor(192, 192, 224);
 
 enum PenStyle { PenSolid = 0, PenDot = 2 };
 

@@ -1,5 +1,6 @@
 #include "homepage/pagelayout.h"
 
+#include "homepage/pagedesign.h"
 #include "platform/ui/screenmetrics.h"
 
 #include <cfenv>
@@ -15,15 +16,15 @@ void place(TwipsGeometry &g, const QString &name, double left, double top)
     g.move(name, left, top, g.width(name), g.height(name));
 }
 
-// The report column's width S2 and the left column's width S1.
+// The report column's width S2 and the left column's width S1: their design widths scaled.
 double reportColumnWidth(const ScaleFactors &f)
 {
-    return 2700 * f.screen * f.width;
+    return kReportColumn.picRight.width() * f.screen * f.width;
 }
 
 double leftColumnWidth(const ScaleFactors &f)
 {
-    return 2910 * f.screen * f.width;
+    return kLeftColumn.picLeft.width() * f.screen * f.width;
 }
 
 // Places a column of icons with their link labels 30 below each icon's top, 100 between icons.
@@ -98,7 +99,7 @@ LayoutRun FormResize(TwipsGeometry &g, double pageScaleWidth, double pageScaleHe
     g.move(back, 0, 0, pageScaleWidth, pageScaleHeight);
     if (g.move(top, 0, 0, g.width(back), g.height(QStringLiteral("imgLogo"))) || forceHandlers)
         ArrangeBanner(g, f);
-    if (g.move(head, 0, g.bottom(top), g.width(back), 405) || forceHandlers)
+    if (g.move(head, 0, g.bottom(top), g.width(back), kHeadBar.picHead.height()) || forceHandlers)
         ArrangeHeader(g, pageScaleWidth, f);
     if (g.move(left, 0, g.bottom(head), leftColumnWidth(f), g.height(back) - g.bottom(head)) || forceHandlers)
         picLeft_Resize(g, linksBottom);
@@ -121,7 +122,7 @@ void ArrangeBanner(TwipsGeometry &g, const ScaleFactors &f)
     const QString logo = QStringLiteral("imgLogo");
     const QString maker = QStringLiteral("imgQuorvel");
     const double backWidth = g.width(QStringLiteral("picBack"));
-    g.move(logo, 0, 0, 5880 * f.dpi, 930 * f.dpi);
+    g.move(logo, 0, 0, kBanner.imgLogo.width() * f.dpi, kBanner.imgLogo.height() * f.dpi);
     g.move(maker, backWidth - g.width(maker), g.top(logo), g.width(maker), g.height(logo));
     g.move(QStringLiteral("imgScreth"), g.width(logo), g.top(logo), backWidth - g.width(logo) - g.width(maker),
            g.height(logo));
@@ -138,12 +139,12 @@ void ArrangeHeader(TwipsGeometry &g, double pageScaleWidth, const ScaleFactors &
     const QString refresh = QStringLiteral("lblRefresh");
     const QString refreshIcon = QStringLiteral("imgRefresh");
 
-    g.move(head, 0, 0, 2910 * f.screen * f.width, g.height(bar));
-    place(g, title, 480, (g.height(head) - g.height(title)) / 2);
+    g.move(head, 0, 0, leftColumnWidth(f), g.height(bar));
+    place(g, title, kHeadBar.lblLeftTitle.left(), (g.height(head) - g.height(title)) / 2);
     g.move(QStringLiteral("imgLine"), g.width(head), 0, g.width(QStringLiteral("imgLine")), g.height(head));
     g.move(board, g.width(head), 0, g.width(bar) - g.width(head), g.height(bar));
     place(g, boardTitle, g.left(board) + 200 * f.screen, g.top(title));
-    g.move(list, pageScaleWidth - 2700 * f.screen * f.width, 0, g.width(list), g.height(board));
+    g.move(list, pageScaleWidth - reportColumnWidth(f), 0, g.width(list), g.height(board));
     place(g, refresh, g.left(list) - g.width(refresh) - 200 * f.screen, (g.height(board) - g.height(refresh)) / 2);
     place(g, refreshIcon, g.left(refresh) - g.width(refreshIcon) - 20 * f.screen,
           (g.height(board) - g.height(refreshIcon)) / 2);
@@ -176,13 +177,15 @@ void ArrangeAnalysisPanel(TwipsGeometry &g)
 
 void ArrangeLeftPanel(TwipsGeometry &g, double &linksBottom)
 {
-    arrangeLinks(g, QStringLiteral("imgLeft"), QStringLiteral("lblLeft"), kMasterLinks, 480, 120);
+    const LeftColumnDesign &d = kLeftColumn;
+    arrangeLinks(g, QStringLiteral("imgLeft"), QStringLiteral("lblLeft"), kMasterLinks, d.imgLeft.left(),
+                 d.imgLeft.top());
     linksBottom = g.bottom(arrayName(QStringLiteral("imgLeft"), kMasterLinks - 1));
     const QString sep = QStringLiteral("imgSep");
     const QString caption = QStringLiteral("lblCWFX");
-    place(g, sep, 320, linksBottom + 100);
-    place(g, caption, 480, g.top(sep) + (g.height(sep) - g.height(caption)) / 2);
-    arrangeLinks(g, QStringLiteral("imgBottom"), QStringLiteral("lblBottom"), kStatementLinks, 480,
+    place(g, sep, d.imgSep.left(), linksBottom + 100);
+    place(g, caption, d.lblCWFX.left(), g.top(sep) + (g.height(sep) - g.height(caption)) / 2);
+    arrangeLinks(g, QStringLiteral("imgBottom"), QStringLiteral("lblBottom"), kStatementLinks, d.imgBottom.left(),
                  g.bottom(sep) + 120);
 }
 

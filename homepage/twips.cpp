@@ -82,4 +82,9 @@ void moveTw(QWidget *w, double left, double top, double width, double height)
     w->setGeometry(toPixels(twips));
 }
 
+void moveTw(QWidget *w, const QRectF &place)
+{
+    moveTw(w, place.left(), place.top(), place.width(), place.height());
+}
+
 } // namespace qv::homepage

@@ -5,6 +5,7 @@
 
 #include <limits>
 
+class QRectF;
 class QWidget;
 
 namespace qv::homepage {
@@ -20,5 +21,6 @@ double twHeight(const QWidget *w);
 // Moves and sizes in twips; a coordinate given as kKeep stays. A negative width or height raises
 // ComError 380 ("invalid property value") and leaves the control as it was.
 void moveTw(QWidget *w, double left, double top, double width = kKeep, double height = kKeep);
+void moveTw(QWidget *w, const QRectF &place);
 
 } // namespace qv::homepage

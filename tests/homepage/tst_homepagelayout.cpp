@@ -261,7 +261,7 @@ void tst_HomePageLayout::linksAndButtonsFollowThePointer()
     QVERIFY(homepage::isLinkHot(page->lblRefresh));
     moveOver(page->imgXXKB);
     QVERIFY(!homepage::isLinkHot(page->lblRefresh));
-    QCOMPARE(page->lblRefresh->palette().color(QPalette::WindowText), homepage::kRefreshLinkColor);
+    QCOMPARE(page->lblRefresh->palette().color(QPalette::WindowText), homepage::kCaptionColor);
 
     // The image buttons show their design state, the hot picture under the pointer and their
     // resting state again when it moves off.

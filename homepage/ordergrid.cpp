@@ -1,24 +1,29 @@
-#include "analysis/ordergrid.h"
+#include "homepage/ordergrid.h"
 
+#include "analysis/orderexecution.h"
+#include "homepage/pagedesign.h"
 #include "platform/ui/spreadgrid.h"
 #include "platform/ui/vbcolor.h"
 
 #include <QStringList>
 
-namespace qv::analysis {
+namespace qv::homepage {
+
+using analysis::kPurchaseValueRow;
+using analysis::kSaleValueRow;
 
 using platform::SpreadGrid;
-using platform::vbRgb;
+using platform::vbFromColor;
 
 namespace {
 
 constexpr double kRowHeight = 270;   // twips, as the information board's rows
 
-void styleCell(SpreadGrid *grid, int col, int row, qint32 back, bool bold, int align)
+void styleCell(SpreadGrid *grid, int col, int row, const QColor &back, bool bold, int align)
 {
     grid->setTargetCol(col);
     grid->setTargetRow(row);
-    grid->setBackColor(back);
+    grid->setBackColor(vbFromColor(back));
     grid->setFontBold(bold);
     grid->setTypeHAlign(align);
 }
@@ -35,7 +40,7 @@ void InitOrderExecutionGrid(SpreadGrid *grid)
     grid->setDisplayRowHeaders(false);
     grid->setDisplayColHeaders(false);
     grid->setOperationMode(SpreadGrid::OpReadOnly);
-    grid->setGridColor(vbRgb(165, 193, 216));
+    grid->setGridColor(vbFromColor(kFrameColor));
     grid->setUserResize(0);
     grid->SetRowHeight(-1, kRowHeight);
 
@@ -55,9 +60,9 @@ void InitOrderExecutionGrid(SpreadGrid *grid)
         grid->SetText(1, block.headingRow, block.heading);
         grid->AddCellSpan(1, block.headingRow, 3, 1);
         for (int col = 1; col <= 3; ++col) {
-            styleCell(grid, col, block.headingRow, vbRgb(228, 242, 255), true, 0);
+            styleCell(grid, col, block.headingRow, kPanelColor, true, 0);
             grid->SetText(col, block.headingRow + 1, block.captions.at(col - 1));
-            styleCell(grid, col, block.headingRow + 1, vbRgb(234, 245, 254), false, 2);
+            styleCell(grid, col, block.headingRow + 1, kCaptionCellColor, false, 2);
             grid->setTargetCol(col);
             grid->setTargetRow(block.valueRow);
             grid->setCellType(SpreadGrid::CellNumber);
@@ -65,11 +70,11 @@ void InitOrderExecutionGrid(SpreadGrid *grid)
             grid->setTypeNumberShowSep(true);
             grid->setTypeNumberMin(-99999999.99);
             grid->setTypeNumberMax(99999999.99);
-            grid->setBackColor(vbRgb(255, 255, 255));
+            grid->setBackColor(vbFromColor(kPageColor));
             grid->setTypeHAlign(1);
             grid->SetText(col, block.valueRow, 0.0);
         }
     }
 }
 
-} // namespace qv::analysis
+} // namespace qv::homepage

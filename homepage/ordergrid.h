@@ -7,13 +7,9 @@ namespace qv::platform {
 class SpreadGrid;
 }
 
-namespace qv::analysis {
-
-// Rows of the values the order totals write (columns 1 to 3: ordered, executed, not executed).
-constexpr int kPurchaseValueRow = 3;
-constexpr int kSaleValueRow = 6;
+namespace qv::homepage {
 
 // Gives the grid its rows, columns, captions and look; the values read 0 until written.
 void InitOrderExecutionGrid(platform::SpreadGrid *grid);
 
-} // namespace qv::analysis
+} // namespace qv::homepage

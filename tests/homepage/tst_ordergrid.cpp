@@ -1,6 +1,7 @@
 // The order-execution grid's design: three columns, purchase and sales blocks, value rows 3 and 6.
-#include "analysis/ordergrid.h"
+#include "homepage/ordergrid.h"
 
+#include "analysis/orderexecution.h"
 #include "platform/ui/spreadgrid.h"
 #include "platform/ui/vbcolor.h"
 #include "testmain.h"
@@ -16,7 +17,7 @@ private slots:
     void design()
     {
         platform::SpreadGrid grid;
-        analysis::InitOrderExecutionGrid(&grid);
+        homepage::InitOrderExecutionGrid(&grid);
         QCOMPARE(grid.maxCols(), 3);
         QCOMPARE(grid.maxRows(), 6);
         QCOMPARE(grid.cellText(1, 1), QStringLiteral("采购"));
