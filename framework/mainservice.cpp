@@ -93,7 +93,7 @@ void QVMainService::ActivateForm(QWidget *window)
     try {
         auto *sub = qobject_cast<QMdiSubWindow *>(window);
         if (window->isMinimized()) {
-            window->showNormal();
+            RestoreWindow(window);
         } else if (sub && sub->mdiArea()) {
             sub->mdiArea()->setActiveSubWindow(sub);
             sub->setFocus();

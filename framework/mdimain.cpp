@@ -62,10 +62,7 @@ void HomePage::Form_Activate()
     if (!main || main->ActiveForm() != this)
         return;
     main->SetToolBar(toolBar());
-    // The frame of a maximised child reads "caption - [child]", as multiple-document frames show
-    // it; the single-instance check of a second start finds the console by that title.
-    const QString caption = Translate(GetProductTitle());
-    main->setWindowTitle(isMaximized() ? QStringLiteral("%1 - [%2]").arg(caption, windowTitle()) : caption);
+    main->setCaption(Translate(GetProductTitle()));
 }
 
 MDIMain *MDIMain::instance()
@@ -158,6 +155,7 @@ void MDIMain::MDIForm_Load()
     m_bConfirmExit = true;
     setWindowTitle(GetProductTitle());
     LoadFormResources(this, nullptr);
+    setCaption(windowTitle()); // as the language pass left it
     SetStatusBar();
     IndexOwnTools();
     // Each load shows the child toolbars' captions again; a switch lasts until the next load. A
@@ -195,8 +193,12 @@ void MDIMain::showHomePage()
 
 void MDIMain::addChildWindow(QMdiSubWindow *window)
 {
-    if (window && window->mdiArea() != m_mdiArea)
+    if (window && window->mdiArea() != m_mdiArea) {
         m_mdiArea->addSubWindow(window);
+        KeepRestoreState(window);
+        connect(window, &QWidget::windowTitleChanged, this, &MDIMain::showTitle);
+        connect(window, &QMdiSubWindow::windowStateChanged, this, &MDIMain::showTitle);
+    }
 }
 
 // ---- status bar ----
@@ -473,8 +475,54 @@ void MDIMain::resizeEvent(QResizeEvent *event)
 
 // ---- activation ----
 
+void MDIMain::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    showTitle();
+}
+
+// The title follows the active child: its caption in brackets while it is maximised. The single-
+// instance check of a second start finds the console by "caption - [主界面]".
+void MDIMain::showTitle()
+{
+    if (m_caption.isNull())
+        return; // still loading: the language pass may change the caption
+    QString title = m_caption;
+    if (QMdiSubWindow *active = ActiveForm()) {
+        const Qt::WindowStates state = active->windowState();
+        if ((state & Qt::WindowMaximized) && !(state & Qt::WindowMinimized))
+            title += QStringLiteral(" - [") + active->windowTitle() + QLatin1Char(']');
+    }
+    if (windowTitle() == title)
+        return;
+    m_showingTitle = true;
+    setWindowTitle(title);
+    m_showingTitle = false;
+    // The area's own title handling may have answered while it was set; look again once it is done.
+    if (windowTitle() != title && !m_titleRecheckQueued) {
+        m_titleRecheckQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                showTitle();
+                m_titleRecheckQueued = false;
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void MDIMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // A maximised child writes its own title into the frame's and puts back an earlier one when it
+    // is restored or closed, after the next child has become active: the title is set anew.
+    if (event->type() == QEvent::WindowTitleChange && !m_showingTitle)
+        showTitle();
+}
+
 void MDIMain::onSubWindowActivated(QMdiSubWindow *window)
 {
+    showTitle();
     // Activation follows the user switching child windows. The area also reports "no active
     // child" when the application loses the focus, and the same child again when it comes back:
     // neither is a switch.

@@ -78,6 +78,10 @@ public:
 
     // Shows a hosted window as a child of the frame.
     void addChildWindow(QMdiSubWindow *window);
+    // The frame's own caption. While the active child window is maximised the frame's title reads
+    // caption + " - [" + the child's caption + "]", as multiple-document frames show it; otherwise
+    // the caption alone.
+    void setCaption(const QString &caption);
     // The favourites bands filled from the user's stored favourites.
     void loadFavourites();
     // The minimum size in pixels for the screen's DPI (800 x 600 at 96 DPI).
@@ -93,6 +97,7 @@ public:
     void RefreshWindowMenu(platform::Band *band);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -110,6 +115,7 @@ private:
     void activateWindowEntry(int formIndex);
     void arrangeWindows(int arrangement);
     void onSubWindowActivated(QMdiSubWindow *window);
+    void showTitle();
     void showHomePage();
     void unloadChildren();
     void StopTimerService();
@@ -121,6 +127,9 @@ private:
     QMdiArea *m_mdiArea = nullptr;
     QPointer<HomePage> m_homePage;
     QPointer<QMdiSubWindow> m_lastActive;
+    QString m_caption;
+    bool m_showingTitle = false;
+    bool m_titleRecheckQueued = false;
     bool m_bConfirmExit = false;
     bool m_unloaded = false;
     platform::DictionaryPtr m_dctBandTools;

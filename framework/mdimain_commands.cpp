@@ -9,6 +9,7 @@
 #include "framework/propsstring.h"
 #include "framework/session.h"
 #include "framework/shared.h"
+#include "framework/startup.h"
 #include "framework/connections.h"
 #include "platform/com/comerror.h"
 #include "platform/com/dispatch.h"
@@ -259,8 +260,7 @@ void MDIMain::activateWindowEntry(int formIndex)
         target = m_homePage;
     if (!target)
         return;
-    if (target->isMinimized())
-        target->showNormal();
+    RestoreWindow(target);
     m_mdiArea->setActiveSubWindow(target);
     target->setFocus();
 }

@@ -75,7 +75,7 @@ void MDIMain::NotifyActiveForm(frmSub *frm)
         SetStatusString(frm->thisForm()->statusString());
         SetToolBar(frm->thisForm()->toolBar());
     }
-    setWindowTitle(Translate(GetProductTitle()));
+    setCaption(Translate(GetProductTitle()));
 }
 
 void MDIMain::SetToolBar(QObject *tb)

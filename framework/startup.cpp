@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QMdiSubWindow>
 #include <QWidget>
 #include <cstdlib>
 
@@ -211,12 +212,35 @@ void ActivateWindow(QWidget *window)
         popup = nullptr;
     window->raise();
     window->activateWindow();
-    if (window->isMinimized()) // back to the state it had before (maximised stays maximised)
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    RestoreWindow(window);
     if (popup && popup != window)
         popup->raise();
     QWidget *front = popup ? popup : window;
     front->activateWindow();
+}
+
+namespace {
+// Set on a child window as it is minimised: whether it was maximised before.
+const char kMaximisedBeforeMinimised[] = "qvMaximisedBeforeMinimised";
+} // namespace
+
+void RestoreWindow(QWidget *window)
+{
+    if (!window || !window->isMinimized())
+        return;
+    Qt::WindowStates state = window->windowState() & ~Qt::WindowMinimized;
+    if (window->property(kMaximisedBeforeMinimised).toBool())
+        state |= Qt::WindowMaximized;
+    window->setWindowState(state);
+}
+
+void KeepRestoreState(QMdiSubWindow *window)
+{
+    QObject::connect(window, &QMdiSubWindow::windowStateChanged, window,
+                     [window](Qt::WindowStates oldState, Qt::WindowStates newState) {
+                         if ((newState & Qt::WindowMinimized) && !(oldState & Qt::WindowMinimized))
+                             window->setProperty(kMaximisedBeforeMinimised, bool(oldState & Qt::WindowMaximized));
+                     });
 }
 
 } // namespace qv::framework

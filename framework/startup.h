@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class QMdiSubWindow;
 class QWidget;
 
 namespace qv::platform {
@@ -32,6 +33,11 @@ bool CanWriteRegistry();
 // Message box with the exclamation icon, titled by the system's code page.
 int ShowWarning(const QString &text);
 void ActivateWindow(QWidget *window);
+// The show-window command "restore" for a minimised window: it comes back in the state it had
+// before it was minimised (a maximised one maximised). A child window of a multiple-document area
+// forgets that state when it is minimised, so the area's owner has it kept (KeepRestoreState).
+void RestoreWindow(QWidget *window);
+void KeepRestoreState(QMdiSubWindow *window);
 
 bool isEmbeddingStart(const QString &commandLine);
 bool isConsoleStarting();

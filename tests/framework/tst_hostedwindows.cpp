@@ -387,6 +387,48 @@ private slots:
                  (QStringList{"unload mode 0", "unload mode 1", "unload mode 1"}));
     }
 
+    // A minimised window that is found and activated, or picked in the Window menu, comes back in
+    // the state it had before it was minimised.
+    void restoredAsBeforeMinimising_data()
+    {
+        QTest::addColumn<bool>("maximised");
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("maximised, found by the service") << true << false;
+        QTest::newRow("normal, found by the service") << false << false;
+        QTest::newRow("maximised, picked in the Window menu") << true << true;
+        QTest::newRow("normal, picked in the Window menu") << false << true;
+    }
+    void restoredAsBeforeMinimising()
+    {
+        QFETCH(bool, maximised);
+        QFETCH(bool, fromMenu);
+        qv::test::ConsoleFixture console;
+        MDIMain *main = console.showMain();
+        frmSub *window = windowOf(GetMainService()->ShowForm("cg", "Fake.Control", "A"));
+        QTRY_COMPARE(main->ActiveForm(), window);
+        if (maximised)
+            window->showMaximized();
+        else
+            window->showNormal();
+        window->showMinimized();
+        QTRY_VERIFY(window->isMinimized());
+        if (fromMenu) {
+            Band *band = main->Bar()->band("mnuWindow");
+            main->RefreshWindowMenu(band);
+            Tool *entry = nullptr;
+            for (Tool *tool : band->tools()) {
+                if (tool->name() == "MDIChild" && tool->caption() == window->windowTitle())
+                    entry = tool;
+            }
+            QVERIFY(entry);
+            main->Bar_Click(entry);
+        } else {
+            QVERIFY(GetMainService()->ExistsSubControl("A", true));
+        }
+        QTRY_VERIFY(!window->isMinimized());
+        QCOMPARE(window->isMaximized(), maximised);
+    }
+
     // A dialog that the control opened keeps its keys: keypad plus stays plus there.
     void keysInADialogOfTheControl()
     {
