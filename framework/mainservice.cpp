@@ -164,8 +164,9 @@ void QVMainService::Refresh(bool bReLogin)
 
 QObject *QVMainService::cache()
 {
-    // The service owns every facade it hands out: a late-bound caller cannot free it, nor leak it.
-    auto *wrapper = new CacheWrapper(this);
+    // A new facade for each read, without a parent: it is the caller's, and ends when the caller
+    // releases it.
+    auto *wrapper = new CacheWrapper;
     wrapper->setCallLevel(0);
     return wrapper;
 }

@@ -40,7 +40,7 @@ public:
     Q_INVOKABLE void Refresh(bool bReLogin = true);
     Q_INVOKABLE void EnterQVApp(qv::platform::Dictionary *dictLoginInfo);
 
-    // A new cache facade at call level 0, owned by the service.
+    // A new cache facade at call level 0, owned by the caller.
     QObject *cache();
     QObject *timerService();
     QObject *activeBar();

@@ -1,4 +1,5 @@
 #include "framework/cachewrapper.h"
+#include "framework/mainservice.h"
 #include "framework/shared.h"
 #include "testsupport.h"
 
@@ -6,7 +7,10 @@
 #include "platform/com/dictionary.h"
 #include "testmain.h"
 
+#include <QPointer>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace qv::framework;
 using namespace qv::platform;
@@ -154,6 +158,25 @@ private slots:
         NewCache(1)->RemoveAll();
         QCOMPARE(gService.calls, QStringList{"Remove " + q("B") + " other"});
         QCOMPARE(CacheWrapper::GetItemList().count(), 0);
+    }
+
+    // Each read of the automation service's Cache gives a new facade, the caller's (late binding
+    // hands an object without a parent to its caller): released, it ends, so a thousand reads leave
+    // no facade behind.
+    void serviceFacadesEndWhenTheirCallerReleasesThem()
+    {
+        QVMainService service;
+        QList<QPointer<QObject>> facades;
+        for (int i = 0; i < 1000; ++i) {
+            QObject *cache = dispatch::get(&service, "Cache").value<QObject *>();
+            QVERIFY(cache);
+            QCOMPARE(dispatch::get(cache, "CallLevel").toInt(), 0);
+            facades << cache;
+            const ComPtr held = cache->parent() ? ComPtr(cache, [](QObject *) {}) : adopt(cache);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(std::count_if(facades.cbegin(), facades.cend(), [](const QPointer<QObject> &f) { return !f.isNull(); }),
+                 0);
     }
 
     void removeOfAnUnknownItemDoesNotCallTheService()

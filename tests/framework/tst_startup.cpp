@@ -271,11 +271,12 @@ private slots:
         dict->setItem("AcctID", "1.0");
         GetMainService()->EnterQVApp(dict.get());
 
-        // Each read of the cache gives a facade at level 0 that the service owns.
-        QObject *cache = qv::platform::dispatch::get(GetMainService(), "Cache").value<QObject *>();
+        // Each read of the cache gives a new facade at level 0, the caller's.
+        const qv::platform::ComPtr cache =
+            qv::platform::adopt(qv::platform::dispatch::get(GetMainService(), "Cache").value<QObject *>());
         QVERIFY(cache);
-        QCOMPARE(cache->parent(), GetMainService());
-        QCOMPARE(qv::platform::dispatch::get(cache, "CallLevel").toInt(), 0);
+        QVERIFY(!cache->parent());
+        QCOMPARE(qv::platform::dispatch::get(cache.get(), "CallLevel").toInt(), 0);
     }
 };
 
