@@ -227,11 +227,12 @@ private slots:
         QCOMPARE(toolNames(main->Bar()->band("mnBillDetail")), QStringList{"Fav"});
         QCOMPARE(toolNames(main->Bar()->band("mnuSystem")),
                  (QStringList{"ChangeSystem", "RefreshA", "mnuDataTransfer", "KillTaskByUserID", "Quit"}));
-        // Names differing only in letter case are the same band and the same tool.
+        // Names differing only in letter case are the same band and the same tool: no band is added.
+        const int designedBands = main->Bar()->bandCount();
         main->SetToolBar(childBar(main, "MNUSYSTEM", {{"Extra", 0}, {"quit", 0}}));
+        QCOMPARE(main->Bar()->bandCount(), designedBands);
         QCOMPARE(toolNames(main->Bar()->band("mnuSystem")),
                  (QStringList{"ChangeSystem", "RefreshA", "mnuDataTransfer", "KillTaskByUserID", "Extra", "Quit"}));
-        QVERIFY(!main->Bar()->band("MNUSYSTEM") || main->Bar()->band("MNUSYSTEM") == main->Bar()->band("mnuSystem"));
         main->SetToolBar(nullptr);
         QCOMPARE(toolNames(main->Bar()->band("mnuSystem")),
                  (QStringList{"ChangeSystem", "RefreshA", "mnuDataTransfer", "KillTaskByUserID", "Quit"}));

@@ -85,13 +85,16 @@ private slots:
     }
 
     // A character outside the basic plane leaves nothing behind for the next text.
+    // Half of a pair outside the basic plane has no code of its own: it is "?" (3F), and nothing
+    // of it is carried over into the next character or the next call.
     void encryptStringKeepsNoState()
     {
         const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
-        const QString first = EncryptString(emoji.left(1));
-        QCOMPARE(EncryptString("abc"), QStringLiteral("323636333136"));
-        QCOMPARE(EncryptString(emoji.left(1)), first);
-        QCOMPARE(EncryptString(emoji + "abc"), EncryptString(emoji + "abc"));
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(EncryptString(emoji.left(1)), QStringLiteral("4633"));
+            QCOMPARE(EncryptString("abc"), QStringLiteral("323636333136"));
+            QCOMPARE(EncryptString(emoji + "abc"), QStringLiteral("31363633463333463236"));
+        }
     }
 
     void workstationKey()

@@ -13,6 +13,8 @@
 #include <QMdiArea>
 #include <QTimer>
 
+#include <optional>
+
 using namespace qv::framework;
 using namespace qv::platform;
 using qv::test::events;
@@ -78,6 +80,17 @@ public:
         return false;
     }
     void processMenuKeyUp(int &keyCode, int &shift) override { ups << QStringLiteral("%1/%2").arg(keyCode).arg(shift); }
+};
+
+// A widget inside a control that takes every key it gets.
+class KeyTaker : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { event->accept(); }
+    void keyReleaseEvent(QKeyEvent *event) override { event->accept(); }
 };
 
 QStringList controlKeys(std::initializer_list<int> keys)
@@ -385,6 +398,16 @@ private slots:
         main->RefreshEnvironment(false);
         QCOMPARE(events().filter("unload mode"),
                  (QStringList{"unload mode 0", "unload mode 1", "unload mode 1"}));
+        // The main window closing: the control is asked with mode 4 and may keep everything open.
+        QPointer<frmSub> window = windowOf(open());
+        events().clear();
+        console.messages.setDefaultAnswer(0); // yes to the exit question
+        qv::test::controlScript().cancelUnload = true;
+        QVERIFY(!main->close());
+        QVERIFY(window && window->isVisible());
+        qv::test::controlScript().cancelUnload = false;
+        QVERIFY(main->close());
+        QCOMPARE(events().filter("unload mode"), (QStringList{"unload mode 4", "unload mode 4"}));
     }
 
     // A minimised window that is found and activated, or picked in the Window menu, comes back in
@@ -557,6 +580,55 @@ private slots:
         QTEST(host.ups, "ups");
         QTEST(int(host.calls.count("help")), "helps");
         QTEST(events().filter("key"), "control");
+        window->forceClose();
+        setHostedWindowHost(nullptr);
+    }
+
+    // A platform builds its key events at one address, one after the other. An event sent on to
+    // the parent of the widget that got it last is the same event passing up only when its type,
+    // key and modifiers are the same too; any other is a new key that the window sees.
+    void keyPreviewTellsANewEventFromOnePassingUp_data()
+    {
+        QTest::addColumn<QStringList>("events"); // type key shift receiver, in order
+        QTest::addColumn<QStringList>("downs");
+        QTest::addColumn<QStringList>("ups");
+        QTest::newRow("one event passing up") << QStringList{"up 121 0 control"} << QStringList{}
+                                              << QStringList{"121/0"};
+        QTest::newRow("the same key again at the same widget")
+            << QStringList{"up 121 0 taker", "up 121 0 taker"} << QStringList{} << QStringList{"121/0", "121/0"};
+        QTest::newRow("another key at the parent")
+            << QStringList{"up 65 0 taker", "up 121 0 control"} << QStringList{} << QStringList{"121/0"};
+        QTest::newRow("other modifiers at the parent")
+            << QStringList{"up 121 1 taker", "up 121 0 control"} << QStringList{} << QStringList{"121/1", "121/0"};
+        QTest::newRow("a release after a press, at the parent")
+            << QStringList{"down 121 0 taker", "up 121 0 control"} << QStringList{"121/0"} << QStringList{"121/0"};
+    }
+    void keyPreviewTellsANewEventFromOnePassingUp()
+    {
+        QFETCH(QStringList, events);
+        qv::test::ConfigScope config;
+        qv::test::FakeComponents fakes;
+        fakes.add("Fake.Control", [] { return new qv::test::FakeControl; });
+        fakes.add("QAVWYSBase.LogServer", [] { return new QObject; });
+        FakeHost host;
+        setHostedWindowHost(&host);
+        auto *window = new frmSub;
+        window->Form_Load();
+        QVERIFY(window->LoadSubApp("Fake.Control", "F"));
+        host.active = window;
+        window->show();
+        QWidget *control = window->subAppObject()->control();
+        auto *taker = new KeyTaker(control); // takes every key: the event goes no further up
+        std::optional<QKeyEvent> event;       // one address for every event
+        for (const QString &line : events) {
+            const QStringList f = line.split(' ');
+            const int key = f.at(1).toInt() == 121 ? Qt::Key_F10 : Qt::Key_A;
+            event.emplace(f.at(0) == "down" ? QEvent::KeyPress : QEvent::KeyRelease, key,
+                          f.at(2) == "1" ? Qt::ShiftModifier : Qt::NoModifier);
+            QCoreApplication::sendEvent(f.at(3) == "taker" ? taker : control, &*event);
+        }
+        QTEST(host.downs, "downs");
+        QTEST(host.ups, "ups");
         window->forceClose();
         setHostedWindowHost(nullptr);
     }

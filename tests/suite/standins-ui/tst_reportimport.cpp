@@ -199,8 +199,10 @@ void TestReportImport::malformedFileChangesNothing_data()
         << QByteArray(head + good + R"(, {"id": 2202, "subsystem": "s", "description": "d"}]})") << "第 2 张报表";
     QTest::newRow("id as text")
         << QByteArray(head + R"({"id": "2202", "name": "n", "subsystem": "s", "description": "d"}]})") << "id";
-    QTest::newRow("id out of range")
-        << QByteArray(head + R"({"id": 4294967296, "name": "n", "subsystem": "s", "description": "d"}]})") << "id";
+    QTest::newRow("id one past the largest")
+        << QByteArray(head + R"({"id": 2147483648, "name": "n", "subsystem": "s", "description": "d"}]})") << "id";
+    QTest::newRow("id zero")
+        << QByteArray(head + R"({"id": 0, "name": "n", "subsystem": "s", "description": "d"}]})") << "id";
     QTest::newRow("id beyond 64 bits")
         << QByteArray(head + R"({"id": 1.1e49, "name": "n", "subsystem": "s", "description": "d"}]})") << "id";
     QTest::newRow("duplicate ids") << QByteArray(head + good + "," + good + "]}") << "重复";
