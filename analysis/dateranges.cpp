@@ -7,6 +7,9 @@
 #include "platform/com/dispatch.h"
 #include "platform/data/recordset.h"
 
+#include <cmath>
+#include <limits>
+
 namespace qv::analysis {
 
 namespace {
@@ -19,8 +22,11 @@ AnalysisClock &clockHolder()
 
 QDate firstOfMonth(const QDate &date) { return QDate(date.year(), date.month(), 1); }
 
-// A profile value as a whole number, as the suite converts it; anything else is an error for the
-// caller, never year or period 0.
+const QString kStockStartSource = QStringLiteral("QvMain.GetStockStartDate");
+
+// A profile value converted to a 32-bit whole number as the suite converts it: a fraction rounds
+// to the nearest, a half to the even one ("3.5" is 4, "2.5" is 2). A value that is no number, or
+// lies beyond the 32-bit range, is a type mismatch for the caller, never year or period 0.
 qint32 profileNumber(QObject *profile, const QString &key)
 {
     const QVariant value = platform::dispatch::call(
@@ -28,10 +34,12 @@ qint32 profileNumber(QObject *profile, const QString &key)
     const QString text = value.toString().trimmed();
     bool ok = false;
     const double number = text.toDouble(&ok);
-    if (!ok || number != double(qint32(number)))
-        platform::raiseError(platform::err::TypeMismatch, QStringLiteral("QvMain.GetStockStartDate"),
+    const double rounded = ok ? std::nearbyint(number) : 0.0;   // the default rounding: a half to even
+    if (!ok || !(rounded >= double(std::numeric_limits<qint32>::min()))
+        || !(rounded <= double(std::numeric_limits<qint32>::max())))
+        platform::raiseError(platform::err::TypeMismatch, kStockStartSource,
                              QStringLiteral("类型不匹配: 系统参数 IC/%1 的值“%2”不是整数").arg(key, text));
-    return qint32(number);
+    return qint32(rounded);
 }
 
 } // namespace
@@ -120,14 +128,16 @@ QString GetStockStartDate()
     platform::ComPtr rows = platform::adopt(platform::variantObject(
         platform::dispatch::call(connection.get(), QStringLiteral("Execute"), {sql})));
     auto *rs = qobject_cast<platform::Recordset *>(rows.get());
-    if (!rs || rs->isEof())
+    if (!rs)
+        platform::raiseError(platform::err::ObjectNotSet, kStockStartSource, QStringLiteral("期间日期的查询没有返回记录集"));
+    if (rs->isEof())
         return dateText(analysisToday());
     const QVariant start = rs->value(QStringLiteral("FStartDate"));
     QDate date = start.toDate();
     if (!date.isValid())
         date = QDate::fromString(start.toString().left(10), QStringLiteral("yyyy-MM-dd"));
     if (!date.isValid())
-        platform::raiseError(platform::err::TypeMismatch, QStringLiteral("QvMain.GetStockStartDate"),
+        platform::raiseError(platform::err::TypeMismatch, kStockStartSource,
                              QStringLiteral("类型不匹配: 期间开始日期“%1”不是日期").arg(start.toString()));
     return dateText(date);
 }

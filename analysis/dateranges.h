@@ -55,8 +55,9 @@ struct DateRange
 std::optional<DateRange> PresetRange(int preset, const DateRanges &ranges);
 
 // First day of the inventory start period ("IC" StartPeriod and StartYear of the system profile),
-// or today when the account set has no such period. Raises when the profile, a value that is not a
-// whole number, or the query fails.
+// or today when the account set has no such period. A fractional value is rounded (a half to
+// even). Raises when the profile fails, a value is no number or lies beyond 32 bits, or the query
+// fails or gives no record set.
 QString GetStockStartDate();
 
 } // namespace qv::analysis

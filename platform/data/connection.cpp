@@ -76,24 +76,34 @@ std::optional<Connection::FileIdentity> Connection::fileIdentity(const QString &
     return FileIdentity{quint64(info.st_dev), quint64(info.st_ino)};
 }
 
+void Connection::raiseFileMoved() const
+{
+    raiseError(dataerr::Unspecified, errorSource(),
+               QStringLiteral("数据库文件“%1”已不在原处：它被移走或删除了").arg(m_filePath));
+}
+
 void Connection::requireFileInPlace()
 {
     if (m_filePath.isEmpty())
         return;
     const std::optional<FileIdentity> now = fileIdentity(m_filePath);
-    if (!now) {
-        raiseError(dataerr::Unspecified, errorSource(),
-                   QStringLiteral("数据库文件“%1”已不在原处：它被移走或删除了").arg(m_filePath));
-    }
+    if (!now)
+        raiseFileMoved();
     if (now == m_file)
         return;
-    QSqlDatabase db = database();
+    // A transaction belongs to the file it began on: it neither goes on nor ends on another one,
+    // and stays open for the caller's rollback.
     if (m_inTransaction)
-        db.rollback();
-    m_inTransaction = false;
+        raiseFileMoved();
+    reopenFile(*now);
+}
+
+void Connection::reopenFile(const FileIdentity &now)
+{
+    QSqlDatabase db = database();
     db.close();
     if (!db.open())
-        throw databaseError(errorSource(), db.lastError()).withAddedDescription(m_filePath);
+        throw databaseError(dialect(), db.lastError()).withAddedDescription(m_filePath);
     m_file = now;
 }
 
@@ -109,16 +119,15 @@ void Connection::requireSession()
     db.close();
     m_inTransaction = false;
     if (!db.open()) {
-        ComError error = databaseError(errorSource(), db.lastError());
-        throw ComError(error.number(), error.source(),
-                       QStringLiteral("与数据库服务器的连接已断开，重新连接失败：") + error.description());
+        ComError error = databaseError(dialect(), db.lastError());
+        throw ComError(error.number(), error.source(), datatext::ReconnectFailed + error.description());
     }
     m_sessionLost = false;
 }
 
 ComError Connection::statementError(const QSqlError &error, const QString &statement)
 {
-    const ComError raised = databaseError(errorSource(), error, statement);
+    const ComError raised = databaseError(dialect(), error, statement);
     if (dialect() != Dialect::PostgreSQL)
         return raised;
     // A statement that fails because the server went away looks like any other failure; a probe on
@@ -132,8 +141,7 @@ ComError Connection::statementError(const QSqlError &error, const QString &state
     if (!state.isEmpty() && !state.startsWith(QLatin1String("08")) && !state.startsWith(QLatin1String("57P")))
         return raised;
     m_sessionLost = true;
-    return ComError(raised.number(), raised.source(),
-                    QStringLiteral("与数据库服务器的连接已断开：") + raised.description());
+    return ComError(raised.number(), raised.source(), datatext::SessionLost);
 }
 
 QSqlDatabase Connection::database() const
@@ -197,12 +205,12 @@ void Connection::openSqlite(const QString &name)
             db.setConnectOptions(inMemory ? busy : QStringLiteral("QSQLITE_OPEN_URI;") + busy);
             db.setDatabaseName(databaseName);
             if (!db.open()) {
-                failure = databaseError(errorSource(), db.lastError()).withAddedDescription(path);
+                failure = databaseError(Dialect::SQLite, db.lastError()).withAddedDescription(path);
             } else {
                 // A file that is not a database opens without complaint; reading the catalogue tells.
                 QSqlQuery probe(db);
                 if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
-                    failure = databaseError(errorSource(), probe.lastError()).withAddedDescription(path);
+                    failure = databaseError(Dialect::SQLite, probe.lastError()).withAddedDescription(path);
                 probe.finish();
             }
             if (failure)
@@ -237,8 +245,15 @@ void Connection::openPostgres(const QString &name, const QString &user, const QS
             db.setPassword(pass);
             db.setConnectOptions(QStringLiteral("connect_timeout=10"));
             if (!db.open()) {
-                failure = databaseError(errorSource(), db.lastError())
-                              .withAddedDescription(m_options.host + QLatin1Char('/') + m_options.database);
+                // The server's words name its socket or address: they go to the log with the
+                // database, the user reads what to check.
+                const QSqlError error = db.lastError();
+                const QString detail = error.databaseText().trimmed().isEmpty() ? error.driverText()
+                                                                                : error.databaseText();
+                failure = databaseError(Dialect::PostgreSQL, error.nativeErrorCode(),
+                                        detail.trimmed() + QStringLiteral(" (") + m_options.host
+                                            + QLatin1Char('/') + m_options.database + QLatin1Char(')'),
+                                        QString());
             }
             if (failure)
                 db.close();
@@ -264,6 +279,12 @@ void Connection::close()
     m_sessionLost = false;
     m_filePath.clear();
     m_file.reset();
+}
+
+bool Connection::isServerSessionIdle() const
+{
+    return isOpen() && dialect() == Dialect::PostgreSQL && !m_inTransaction && !m_sessionLost
+        && Internal::postgresSessionIdle(database());
 }
 
 void Connection::setSqliteBusyTimeout(int milliseconds)
@@ -293,6 +314,10 @@ void Connection::commitTrans()
     requireOpen();
     if (!m_inTransaction)
         raiseError(kNoTransaction, errorSource(), QStringLiteral("没有活动的事务"));
+    // Work done on a file that has since been moved or replaced is never committed: the
+    // transaction stays for the caller's rollback.
+    if (!m_filePath.isEmpty() && fileIdentity(m_filePath) != m_file)
+        raiseFileMoved();
     QSqlDatabase db = database();
     if (!db.commit())
         throw statementError(db.lastError(), QStringLiteral("COMMIT"));
@@ -306,8 +331,16 @@ void Connection::rollbackTrans()
         raiseError(kNoTransaction, errorSource(), QStringLiteral("没有活动的事务"));
     m_inTransaction = false;
     QSqlDatabase db = database();
+    // Undone on the file the transaction began on, wherever that went.
     if (!db.rollback())
         throw statementError(db.lastError(), QStringLiteral("ROLLBACK"));
+    // Another file put in its place is the one used from now on; a file that is gone raises at
+    // the next call.
+    if (!m_filePath.isEmpty()) {
+        const std::optional<FileIdentity> now = fileIdentity(m_filePath);
+        if (now && now != m_file)
+            reopenFile(*now);
+    }
 }
 
 std::shared_ptr<Internal::RecordTable> Connection::runStatement(const QString &statement,

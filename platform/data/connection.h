@@ -63,9 +63,14 @@ public:
     static int sqliteBusyTimeout();
 
     int beginTrans();          // nesting level (always 1: transactions do not nest)
+    // Raises, committing nothing, when the database file has been moved or replaced since the
+    // transaction began; the transaction then stays for rollbackTrans.
     void commitTrans();
     void rollbackTrans();
     bool inTransaction() const { return m_inTransaction; }
+    // The server reports this session idle: out of any transaction, a BEGIN sent as a statement
+    // included. False on a database file, and where the server's client library cannot tell.
+    bool isServerSessionIdle() const;
 
     // Runs a batch (statements split at ';' outside quotes, brackets and comments) and returns the
     // rows of its last statement that returns rows; a closed record set when none does. A failing
@@ -99,8 +104,10 @@ private:
     void requireSession();
     // A database file no longer at its path (moved away or deleted) raises rather than being read
     // and written behind the user's back; the same file put back is used again, another file put in
-    // its place (a restored copy) is opened anew.
+    // its place (a restored copy) is opened anew, except inside a transaction: that raises and
+    // keeps the transaction for the caller's rollback, so none of it commits on either file.
     void requireFileInPlace();
+    [[noreturn]] void raiseFileMoved() const;
     // The error of a failed statement; on a server, also notes whether the session was lost.
     ComError statementError(const QSqlError &error, const QString &statement);
     std::shared_ptr<Internal::RecordTable> runBatch(const QString &batch);
@@ -125,6 +132,7 @@ private:
         bool operator==(const FileIdentity &) const = default;
     };
     static std::optional<FileIdentity> fileIdentity(const QString &path);
+    void reopenFile(const FileIdentity &now);
     QString m_filePath;                   // of a database file, absolute; empty otherwise
     std::optional<FileIdentity> m_file;   // the file opened at m_filePath
 };

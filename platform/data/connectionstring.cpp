@@ -8,10 +8,17 @@ namespace qv::platform {
 
 namespace {
 
+// The text of an item may be part of a password (one holding ";" unquoted): an error names the
+// item's position and the keys the string should hold, never what was written.
 [[noreturn]] void raiseMalformed(const QString &detail)
 {
     raiseError(dataerr::InvalidArgument, datasource::Connection,
                QStringLiteral("连接字符串格式不正确：%1").arg(detail));
+}
+
+[[noreturn]] void raiseMalformedItem(int item, const QString &fault)
+{
+    raiseMalformed(QStringLiteral("第 %1 项%2（值中含有“;”时须用引号括起）").arg(QString::number(item), fault));
 }
 
 QString normalizedKey(const QString &key)
@@ -52,7 +59,7 @@ QHash<QString, QString> &passwords()
 QString ConnectionOptions::errorSource() const
 {
     // The engine that raised the error: the Jet string of the local data file opens a SQLite file.
-    return provider == Provider::PostgreSQL ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
+    return engineSource(dialect());
 }
 
 QHash<QString, QString> parseConnectionItems(const QString &text)
@@ -60,7 +67,9 @@ QHash<QString, QString> parseConnectionItems(const QString &text)
     QHash<QString, QString> items;
     const qsizetype n = text.size();
     qsizetype i = 0;
+    int item = 0;
     while (i < n) {
+        ++item;
         // Key: up to '='; an item without one is malformed unless it is blank.
         const qsizetype keyStart = i;
         while (i < n && text.at(i) != QLatin1Char('=') && text.at(i) != QLatin1Char(';'))
@@ -68,12 +77,12 @@ QHash<QString, QString> parseConnectionItems(const QString &text)
         const QString key = normalizedKey(text.mid(keyStart, i - keyStart));
         if (i >= n || text.at(i) == QLatin1Char(';')) {
             if (!key.isEmpty())
-                raiseMalformed(QStringLiteral("“%1”缺少等号").arg(key));
+                raiseMalformedItem(item, QStringLiteral("缺少等号"));
             ++i;
             continue;
         }
         if (key.isEmpty())
-            raiseMalformed(QStringLiteral("等号前缺少名称"));
+            raiseMalformedItem(item, QStringLiteral("等号前缺少名称"));
         ++i; // '='
         while (i < n && text.at(i).isSpace())
             ++i;
@@ -95,11 +104,11 @@ QHash<QString, QString> parseConnectionItems(const QString &text)
                 value += text.at(i++);
             }
             if (!closed)
-                raiseMalformed(QStringLiteral("“%1”的值缺少结束引号").arg(key));
+                raiseMalformedItem(item, QStringLiteral("的值缺少结束引号"));
             while (i < n && text.at(i).isSpace())
                 ++i;
             if (i < n && text.at(i) != QLatin1Char(';'))
-                raiseMalformed(QStringLiteral("“%1”的值在引号后还有字符").arg(key));
+                raiseMalformedItem(item, QStringLiteral("的值在引号后还有字符"));
         } else {
             const qsizetype valueStart = i;
             while (i < n && text.at(i) != QLatin1Char(';'))
@@ -132,7 +141,7 @@ ConnectionOptions parseConnectionString(const QString &text)
         options.provider = ConnectionOptions::Provider::PostgreSQL;
     } else {
         raiseError(dataerr::ProviderNotFound, datasource::Connection,
-                   QStringLiteral("找不到提供程序“%1”").arg(options.providerName));
+                   QStringLiteral("不支持连接字符串的提供程序 (Provider)：可用 SQLite、PostgreSQL 或 Microsoft.Jet.OLEDB.4.0"));
     }
 
     if (options.provider == ConnectionOptions::Provider::PostgreSQL) {
@@ -145,7 +154,7 @@ ConnectionOptions parseConnectionString(const QString &text)
             bool ok = false;
             options.port = port.toInt(&ok);
             if (!ok || options.port <= 0 || options.port > 65535)
-                raiseMalformed(QStringLiteral("端口“%1”无效").arg(port));
+                raiseMalformed(QStringLiteral("端口 (Port) 须是 1 到 65535 的数"));
         }
         if (options.database.isEmpty())
             raiseMalformed(QStringLiteral("没有指定数据库 (Database)"));

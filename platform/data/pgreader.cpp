@@ -292,6 +292,12 @@ PostgresOutcome runPostgresStatement(const QSqlDatabase &db, const QString &stat
     return outcome;
 }
 
+bool postgresSessionIdle(const QSqlDatabase &db)
+{
+    PGconn *conn = driverHandle<PGconn>(db, "pg_conn*");
+    return conn && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE;
+}
+
 } // namespace qv::platform::Internal
 
 #else // built without libpq: every statement runs through QSqlQuery
@@ -301,6 +307,11 @@ namespace qv::platform::Internal {
 PostgresOutcome runPostgresStatement(const QSqlDatabase &, const QString &)
 {
     return {};
+}
+
+bool postgresSessionIdle(const QSqlDatabase &)
+{
+    return false;
 }
 
 } // namespace qv::platform::Internal

@@ -25,4 +25,8 @@ struct PostgresOutcome
 // again however it ends (a failure while reading drops the rest of the rows and raises).
 PostgresOutcome runPostgresStatement(const QSqlDatabase &db, const QString &statement);
 
+// The server's client library reports the session open and idle: out of any transaction block
+// (one a statement's own BEGIN opened included), nothing running. False when it cannot tell.
+bool postgresSessionIdle(const QSqlDatabase &db);
+
 } // namespace qv::platform::Internal

@@ -143,13 +143,9 @@ private:
 
 [[noreturn]] void raiseSqlite(const SqliteApi &api, sqlite3 *db, const QString &source, const QString &statement)
 {
-    int number = api.errcode(db);
-    if (number == 0)
-        number = dataerr::Unspecified;
-    QString text = QString::fromUtf8(api.errmsg(db));
-    if (!statement.trimmed().isEmpty())
-        text += QStringLiteral(" [") + statementStart(statement) + QLatin1Char(']');
-    throw ComError(number, source, text);
+    const ComError error = databaseError(Dialect::SQLite, QString::number(api.errcode(db)),
+                                         QString::fromUtf8(api.errmsg(db)), statement);
+    throw ComError(error.number(), source, error.description());
 }
 
 int bindText(const SqliteApi &api, sqlite3_stmt *stmt, int index, const QString &text)

@@ -3,9 +3,12 @@
 #include "platform/com/comerror.h"
 #include "platform/com/componentregistry.h"
 #include "platform/com/dispatch.h"
+#include "platform/settings/configroot.h"
+#include "suite/common/acctcatalog.h"
 #include "suite/common/loginprops.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QThread>
 #include <QTimer>
 
@@ -43,7 +46,8 @@ public:
         return *sessions;
     }
 
-    // A session that still answers, its temp tables dropped; null when none is idle.
+    // A session that the server reports idle and that still answers, its temp tables dropped;
+    // null when none is idle.
     std::unique_ptr<Connection> take(const QString &connectionString)
     {
         const auto found = m_idle.find(connectionString);
@@ -53,6 +57,10 @@ public:
         while (!idle.empty()) {
             std::unique_ptr<Connection> connection = std::move(idle.back());
             idle.pop_back();
+            if (!connection->isServerSessionIdle()) {
+                connection->close();
+                continue;
+            }
             try {
                 connection->execute(QStringLiteral("DISCARD TEMP"));
                 connection->setCursorLocation(Connection::UseClient);
@@ -104,7 +112,9 @@ void AcctConnectionRelease::operator()(Connection *connection) const
     std::unique_ptr<Connection> owned(connection);
     if (!owned)
         return;
-    if (owned->isOpen() && !owned->inTransaction() && owned->dialect() == Dialect::PostgreSQL && onMainThread()) {
+    // Only a session the server itself reports out of any transaction: a BEGIN that a component
+    // sent as a statement leaves it inside one, whose work must not wait there for the next user.
+    if (owned->isServerSessionIdle() && onMainThread()) {
         IdleSessions::instance().giveBack(std::move(owned));
         return;
     }
@@ -135,6 +145,33 @@ QString propsValue(const QString &propsString, const QString &key)
     return QString();
 }
 
+namespace {
+
+// The name the user knows the account set by: its entry in the suite's catalogue, else its
+// database (or file) name; empty when neither can be told.
+QString acctSetName(const QString &connectionString)
+{
+    const QString wanted = withoutPassword(connectionString);
+    try {
+        for (const AcctCatalogEntry &entry : AcctCatalog::load(AcctCatalog::pathInSuite(suiteSystemDir()))) {
+            if (withoutPassword(entry.connectionString) == wanted)
+                return entry.name;
+        }
+    } catch (const ComError &) {
+        // an unreadable catalogue: the database's own name below
+    }
+    try {
+        const ConnectionOptions options = parseConnectionString(connectionString);
+        return options.provider == ConnectionOptions::Provider::PostgreSQL
+            ? options.database
+            : QFileInfo(options.dataSource).completeBaseName();
+    } catch (const ComError &) {
+        return QString();
+    }
+}
+
+} // namespace
+
 AcctConnectionPtr openAcctSet(const QString &propsString, const QString &source)
 {
     const QString connectionString = acctConnectionString(propsString, source);
@@ -147,7 +184,10 @@ AcctConnectionPtr openAcctSet(const QString &propsString, const QString &source)
     try {
         connection->open(connectionString);
     } catch (const ComError &e) {
-        throw ComError(e.number(), e.source(), QStringLiteral("无法打开账套数据库：") + e.description());
+        const QString name = acctSetName(connectionString);
+        const QString what = name.isEmpty() ? QStringLiteral("无法打开账套数据库：")
+                                            : QStringLiteral("无法打开账套“%1”的数据库：").arg(name);
+        throw ComError(e.number(), e.source(), what + e.description());
     }
     return connection;
 }

@@ -4,6 +4,7 @@
 #include "../suite/standins/standinfixture.h"
 #include "testmain.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace qv;
@@ -24,7 +25,20 @@ private slots:
     void stockStartDate();
     void stockStartDateRejectsNonNumbers_data();
     void stockStartDateRejectsNonNumbers();
+    void stockStartDateWithoutRecordsetFails();
 };
+
+namespace {
+
+// A connection component whose query gives no record set at all.
+class NoRowsConnection : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE QVariant Execute(const QString &) { return QVariant(); }
+};
+
+} // namespace
 
 static void setToday(const QString &day)
 {
@@ -126,6 +140,10 @@ void tst_DateRanges::stockStartDate_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("period found") << "2024" << "7" << "2024-07-01";
     QTest::newRow("no such period gives today") << "1990" << "3" << "2026-03-11";
+    // A fraction is rounded as the suite converts numbers: to the nearest, a half to the even one.
+    QTest::newRow("period 3.5 rounds up to 4") << "2024" << "3.5" << "2024-04-01";
+    QTest::newRow("period 6.5 rounds down to 6") << "2024" << "6.5" << "2024-06-01";
+    QTest::newRow("year 2024.4 rounds to 2024") << "2024.4" << "7" << "2024-07-01";
 }
 
 void tst_DateRanges::stockStartDate()
@@ -149,7 +167,9 @@ void tst_DateRanges::stockStartDateRejectsNonNumbers_data()
     QTest::addColumn<QString>("value");
     QTest::newRow("year text") << "StartYear" << "二〇二四";
     QTest::newRow("period empty") << "StartPeriod" << "";
-    QTest::newRow("year fraction") << "StartYear" << "2024.5";
+    QTest::newRow("year beyond 32 bits") << "StartYear" << "3000000000";
+    QTest::newRow("period far below 32 bits") << "StartPeriod" << "-1e300";
+    QTest::newRow("period not a number") << "StartPeriod" << "nan";
 }
 
 void tst_DateRanges::stockStartDateRejectsNonNumbers()
@@ -162,11 +182,26 @@ void tst_DateRanges::stockStartDateRejectsNonNumbers()
     fixture.exec("update t_SystemProfile set FValue = ? where FCategory = 'IC' and FKey = ?", {value, key});
     try {
         GetStockStartDate();
-        QFAIL("a profile value that is not a whole number must raise");
+        QFAIL("a profile value that is no 32-bit number must raise");
     } catch (const platform::ComError &error) {
         QCOMPARE(error.number(), 13);
         QVERIFY2(error.description().contains(key), qPrintable(error.description()));
     }
+}
+
+// A period query that returns no record set is a failure for the caller, not today.
+void tst_DateRanges::stockStartDateWithoutRecordsetFails()
+{
+    test::StandinFixture fixture;
+    QVERIFY(fixture.ok());
+    fixture.publishSession(fixture.props());
+    const QString progId = QStringLiteral("QAVConnection.AppConnection");
+    platform::ComponentRegistry::instance().registerFactory(progId, [] { return new NoRowsConnection; });
+    const auto restore = qScopeGuard([&] { platform::ComponentRegistry::instance().unregisterFactory(progId); });
+    setToday(QStringLiteral("2026-03-11"));
+    const platform::ComError error = test::expectError([] { GetStockStartDate(); });
+    QCOMPARE(error.number(), int(platform::err::ObjectNotSet));
+    QCOMPARE(error.source(), QStringLiteral("QvMain.GetStockStartDate"));
 }
 
 QV_TEST_GUILESS_MAIN(tst_DateRanges)

@@ -13,7 +13,9 @@
 #include "testmain.h"
 
 #include <QSqlDatabase>
+#include <QRegularExpression>
 #include <QSqlQuery>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -102,19 +104,19 @@ private slots:
         QTest::newRow("no provider") << "Data Source='%1'" << dataerr::ProviderNotFound
                                      << QStringLiteral("QvMain.Connection") << "Provider";
         QTest::newRow("unknown provider") << "Provider=SQLOLEDB.1;Data Source='%1'" << dataerr::ProviderNotFound
-                                          << QStringLiteral("QvMain.Connection") << "SQLOLEDB.1";
+                                          << QStringLiteral("QvMain.Connection") << "(Provider)";
         QTest::newRow("missing file") << "Provider=SQLite;Data Source='%2/missing.db'" << dataerr::Unspecified
                                       << sqlite << "missing.db";
         QTest::newRow("missing jet file") << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source='%2/QAV_Zolt.dat'"
                                           << dataerr::Unspecified << QStringLiteral("SQLite")
                                           << "QAV_Zolt.dat";
         QTest::newRow("corrupt file") << "Provider=SQLite;Data Source='%2/corrupt.db'" << 26 << sqlite
-                                      << "not a database";
+                                      << datatext::Damaged;
         QTest::newRow("directory") << "Provider=SQLite;Data Source='%2'" << dataerr::Unspecified << sqlite << "";
         QTest::newRow("no data source") << "Provider=SQLite" << dataerr::InvalidArgument
                                         << QStringLiteral("QvMain.Connection") << "Data Source";
         QTest::newRow("item without value") << "Provider=SQLite;Data Source" << dataerr::InvalidArgument
-                                            << QStringLiteral("QvMain.Connection") << "data source";
+                                            << QStringLiteral("QvMain.Connection") << "第 2 项缺少等号";
         QTest::newRow("unclosed quote") << "Provider=SQLite;Data Source='%1" << dataerr::InvalidArgument
                                         << QStringLiteral("QvMain.Connection") << "引号";
     }
@@ -146,6 +148,30 @@ private slots:
         QCOMPARE(conn.state(), 1);
     }
 
+    // An item's text may be part of a password that holds ";" unquoted: an error names the item's
+    // position or the key, never what was written.
+    void connectionStringErrorsQuoteNoItemText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString server = QStringLiteral("Provider=PostgreSQL;Host=h;Database=d;User ID=u;");
+        QTest::newRow("password holding ;") << server + "Password=pa;dor&x;" << "第 6 项缺少等号";
+        QTest::newRow("password holding ; and =") << server + "Password=pa;=dor&x" << "第 6 项等号前缺少名称";
+        QTest::newRow("password holding ; and a quote") << server + "Password=pa;x='dor&x" << "第 6 项的值缺少结束引号";
+        QTest::newRow("text after a quoted password") << server + "Password='pa'dor&x" << "第 5 项的值在引号后还有字符";
+        QTest::newRow("port") << server + "Port=dor&x" << "(Port)";
+        QTest::newRow("provider") << "Provider=dor&x;Password=pa" << "(Provider)";
+    }
+    void connectionStringErrorsQuoteNoItemText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        const ComError e = expectError([&] { parseConnectionString(text); });
+        QVERIFY2(e.description().contains(shown), qPrintable(e.description()));
+        QVERIFY2(!e.description().contains(QStringLiteral("dor")) && !e.description().contains(QStringLiteral("pa")),
+                 qPrintable(e.description()));
+    }
+
     void postgresStringIsParsedAndAFailedOpenLeavesNothing()
     {
         const ConnectionOptions o = parseConnectionString(QStringLiteral(
@@ -165,7 +191,8 @@ private slots:
         });
         QVERIFY(e.number() != 0);
         QCOMPARE(e.source(), QStringLiteral("PostgreSQL"));
-        QVERIFY(!e.description().contains(QStringLiteral("secret")));
+        // What to check, in the user's words; the client library's text with the address is logged.
+        QCOMPARE(e.description(), datatext::Unreachable);
         QCOMPARE(conn.state(), 0);
         QCOMPARE(QSqlDatabase::connectionNames(), before);
     }
@@ -200,9 +227,7 @@ private slots:
         a.execute(QStringLiteral("create table #Mine (x int); insert into #Mine values (7)"));
         QCOMPARE(a.execute(QStringLiteral("select x from #Mine"))->value(0).toInt(), 7);
         const ComError e = expectError([&] { b.execute(QStringLiteral("select x from #Mine")); });
-        QVERIFY2(e.description().contains(db.isPostgres() ? QStringLiteral("does not exist")
-                                                          : QStringLiteral("no such table")),
-                 qPrintable(e.description()));
+        QCOMPARE(e.description(), datatext::Statement);
 
         a.close();
         a.close(); // closing twice is harmless
@@ -274,7 +299,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("sqlite") << qv::test::kSqlite << 1 << "SQLite" << "no such table: t_Missing";   // SQLite's code
         QTest::newRow("postgresql") << qv::test::kPostgres << dataerr::Unspecified << "PostgreSQL"
-                                    << "relation \"t_missing\" does not exist";
+                                    << "relation \"t_missing\" does not exist";   // the engine's words, logged
     }
     void failingStatementRaisesKeepsEarlierWorkAndDropsItsTempTables()
     {
@@ -289,15 +314,63 @@ private slots:
         const QString batch = QStringLiteral("create table #Work (a int); insert into #Work values (1);"
                                              " insert into t_Item values (20, 'kept');"
                                              " select * from t_Missing where a = 1; drop table #Work");
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QRegularExpression::escape(text) + ".* in select \\* from t_Missing"));
         const ComError e = expectError([&] { conn.execute(batch); });
         QCOMPARE(e.number(), number);
         QCOMPARE(e.source(), source);
-        QVERIFY2(e.description().contains(text), qPrintable(e.description()));
-        QVERIFY2(e.description().contains(QStringLiteral("select * from t_Missing")), qPrintable(e.description()));
+        QCOMPARE(e.description(), datatext::Statement);
         QCOMPARE(conn.state(), 1);
         QCOMPARE(conn.execute(QStringLiteral("select count(*) from t_Item where FID = 20"))->value(0).toInt(), 1);
         // The temp table went with the failure, so the batch's own create works next time.
         conn.execute(QStringLiteral("create table #Work (a int); drop table #Work"));
+    }
+
+    // The user reads what failed and what to check, whichever engine; the engine's code stays the
+    // error's number where it is one.
+    void engineFailuresSayWhatToCheck_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("sqlite: locked") << qv::test::kSqlite << "locked" << 5 << datatext::Locked;
+        // SQLite's extended code: a unique constraint (19 | 8 << 8)
+        QTest::newRow("sqlite: duplicate") << qv::test::kSqlite << "duplicate" << 2067 << datatext::Conflict;
+        QTest::newRow("postgresql: locked") << qv::test::kPostgres << "locked" << dataerr::Unspecified
+                                            << datatext::Locked;
+        QTest::newRow("postgresql: duplicate") << qv::test::kPostgres << "duplicate" << 23505 << datatext::Conflict;
+    }
+    void engineFailuresSayWhatToCheck()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, failure);
+        QFETCH(int, number);
+        QFETCH(QString, text);
+        QV_TEST_DATABASE(db, engine);
+        fillItems(db.connectionString());
+        const int busyTimeout = Connection::sqliteBusyTimeout();
+        const auto restore = qScopeGuard([busyTimeout] { Connection::setSqliteBusyTimeout(busyTimeout); });
+        Connection::setSqliteBusyTimeout(100);
+        Connection holder, conn;
+        holder.open(db.connectionString());
+        conn.open(db.connectionString());
+        QString statement = QStringLiteral("insert into t_Item values (1, 'twice')");
+        if (failure == QLatin1String("locked")) {
+            holder.beginTrans();
+            if (db.isPostgres()) {
+                holder.execute(QStringLiteral("lock table t_Item in access exclusive mode"));
+                conn.execute(QStringLiteral("set lock_timeout = 100"));
+            } else {
+                holder.execute(QStringLiteral("insert into t_Item values (5, 'held')"));
+            }
+        } else {
+            holder.execute(QStringLiteral("create unique index ix_Item on t_Item (FID)"));
+        }
+        const ComError e = expectError([&] { conn.execute(statement); });
+        QCOMPARE(e.number(), number);
+        QCOMPARE(e.source(), engine == qv::test::kPostgres ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"));
+        QCOMPARE(e.description(), text);
     }
 
     void statementsWithoutRowsGiveAClosedRecordset_data() { qv::test::addEngineRows(); }
@@ -392,18 +465,68 @@ private slots:
         QVERIFY(QFile::rename(away, m_file));
         QCOMPARE(conn.execute(QStringLiteral("select count(*) from t_Item"))->value(0).toInt(), 3);
 
-        // A copy with other rows put in its place, in and out of a transaction.
-        conn.beginTrans();
+        // A copy with other rows put in its place outside a transaction: read from then on.
         makeDatabase(away, {QStringLiteral("create table t_Item (FID integer, FName text)"),
                             QStringLiteral("insert into t_Item values (9, 'copy')")});
         QVERIFY(QFile::remove(m_file));
         QVERIFY(QFile::rename(away, m_file));
         QCOMPARE(ids(conn.execute(QStringLiteral("select FID from t_Item"))), QList<int>{9});
-        QVERIFY(!conn.inTransaction());   // the transaction was the old file's
         conn.execute(QStringLiteral("insert into t_Item values (?, ?)"), {10, QStringLiteral("new")});
         conn.close();
         conn.open(QStringLiteral("Provider=SQLite;Data Source='%1'").arg(m_file));
         QCOMPARE(ids(conn.execute(QStringLiteral("select FID from t_Item order by FID"))), (QList<int>{9, 10}));
+    }
+
+    // The file swapped or moved between two statements of a transaction: every further statement
+    // and the commit raise, the transaction stays for the caller's rollback, and nothing of it is
+    // committed on either file.
+    void fileReplacedInsideATransactionCommitsNothing_data()
+    {
+        QTest::addColumn<bool>("replaced");   // another file put in its place, or the file gone
+        QTest::newRow("replaced by a copy") << true;
+        QTest::newRow("moved away") << false;
+    }
+    void fileReplacedInsideATransactionCommitsNothing()
+    {
+        QFETCH(bool, replaced);
+        const QString cs = QStringLiteral("Provider=SQLite;Data Source='%1'").arg(m_file);
+        const QString away = m_file + QStringLiteral(".away");
+        const QString copy = m_file + QStringLiteral(".copy");
+        QFile::remove(away);
+        QFile::remove(copy);
+        makeDatabase(copy, {QStringLiteral("create table t_Item (FID integer, FName text)"),
+                            QStringLiteral("insert into t_Item values (9, 'copy')")});
+        Connection conn;
+        conn.open(cs);
+        conn.beginTrans();
+        conn.execute(QStringLiteral("insert into t_Item values (4, 'first half')"));
+        QVERIFY(QFile::rename(m_file, away));
+        if (replaced)
+            QVERIFY(QFile::rename(copy, m_file));
+
+        auto isMovedError = [&](const ComError &e) {
+            return e.source() == QStringLiteral("SQLite") && e.description().contains(QStringLiteral("移走或删除"));
+        };
+        QVERIFY(isMovedError(expectError([&] { conn.execute(QStringLiteral("insert into t_Item values (5, 'second half')")); })));
+        QVERIFY(conn.inTransaction());
+        QVERIFY(isMovedError(expectError([&] { conn.execute(QStringLiteral("insert into t_Item values (6, 'more')")); })));
+        QVERIFY(isMovedError(expectError([&] { conn.commitTrans(); })));
+        QVERIFY(conn.inTransaction());
+        conn.rollbackTrans();
+        QVERIFY(!conn.inTransaction());
+
+        if (replaced) {
+            // The copy now in its place is the one used, untouched by the transaction.
+            QCOMPARE(ids(conn.execute(QStringLiteral("select FID from t_Item order by FID"))), QList<int>{9});
+        } else {
+            QVERIFY(isMovedError(expectError([&] { conn.execute(QStringLiteral("select 1")); })));
+            QVERIFY(!QFile::exists(m_file));
+        }
+        conn.close();
+        QVERIFY(!replaced || QFile::remove(m_file));
+        QVERIFY(QFile::rename(away, m_file));
+        conn.open(cs);
+        QCOMPARE(ids(conn.execute(QStringLiteral("select FID from t_Item order by FID"))), (QList<int>{1, 2, 3}));
     }
 
     // The server drops the session under a running connection (as when it is restarted): the call
