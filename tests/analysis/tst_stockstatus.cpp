@@ -5,6 +5,7 @@
 #include "analysis/chartrenderer.h"
 #include "framework/connections.h"
 #include "platform/data/connection.h"
+#include "platform/data/dataerror.h"
 #include "platform/ui/messagepresenter.h"
 #include "../suite/standins/standinfixture.h"
 #include "tests/support/testdatabase.h"
@@ -118,8 +119,7 @@ private slots:
         QCOMPARE(panel.run().outcome, ChartDrawing::Unchanged);
         QCOMPARE(boxes.count(), 1);
         QCOMPARE(boxes.last().icon, platform::MessagePresenter::Icon::Critical);
-        QVERIFY2(boxes.last().text.contains(QStringLiteral("POInventory"), Qt::CaseInsensitive),
-                 qPrintable(boxes.last().text));
+        QCOMPARE(boxes.last().text, platform::datatext::Statement);   // the missing table is named in the log
         QCOMPARE(panel.chart.columnNames, before);
 
         framework::gConnAcct.reset();

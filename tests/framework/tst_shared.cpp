@@ -309,11 +309,26 @@ private slots:
         QCOMPARE(dict->item("FBig").toString(), QStringLiteral("12345678.5"));
     }
 
+    // Closes an open connection (its transaction undone); the caller's variable keeps the closed
+    // object. A null or closed one is left alone, without an error.
     void closeConnection()
     {
-        CloseConnection(nullptr);
+        QV_TEST_DATABASE(db, qv::test::kSqlite);
         auto connection = std::make_shared<Connection>();
+        connection->open(db.connectionString());
+        connection->execute("create table t_Item (FID integer)");
+        connection->beginTrans();
+        connection->execute("insert into t_Item values (1)");
+        CloseConnection(connection);
+        QCOMPARE(connection->state(), int(Connection::StateClosed));
+        QVERIFY(!connection->inTransaction());
+
         CloseConnection(connection); // closed already: nothing
+        QCOMPARE(connection->state(), int(Connection::StateClosed));
+        CloseConnection(nullptr);
+
+        connection->open(db.connectionString());
+        QCOMPARE(connection->execute("select count(*) from t_Item")->value(0).toInt(), 0);
     }
 
     void helpWindows()

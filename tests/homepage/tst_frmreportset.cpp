@@ -4,6 +4,7 @@
 #include "framework/connections.h"
 #include "homepage/frmreportset.h"
 #include "platform/data/connection.h"
+#include "platform/data/dataerror.h"
 #include "platform/data/recordset.h"
 #include "platform/ui/spreadgrid.h"
 #include "../framework/testsupport.h"
@@ -562,7 +563,7 @@ void tst_frmReportSet::failedResetChangesNothing()
     d.click("cmdReset");
     QCOMPARE(messages.count(), 2);
     QVERIFY(messages.last().text.startsWith(QStringLiteral("恢复默认设置失败!\n")));
-    QVERIFY(messages.last().text.contains(QStringLiteral("catalogue locked")));
+    QVERIFY2(messages.last().text.endsWith(qv::platform::datatext::Conflict), qPrintable(messages.last().text));
     QCOMPARE(messages.last().icon, MessagePresenter::Icon::Critical);
     QCOMPARE(localSnapshot(), local);
     QCOMPARE(acctSnapshot(), acct);
@@ -600,7 +601,7 @@ void tst_frmReportSet::unreadableListsAreShownAndTheDialogCloses()
     QCOMPARE(dialog.exec(), int(QDialog::Rejected));
     QCOMPARE(messages.count(), 1);
     QVERIFY(messages.last().text.startsWith(QStringLiteral("读取报表列表失败!\n")));
-    QVERIFY(messages.last().text.contains(QStringLiteral("t_Rpt_Content_zolt"), Qt::CaseInsensitive));
+    QVERIFY2(messages.last().text.endsWith(qv::platform::datatext::Statement), qPrintable(messages.last().text));
     QCOMPARE(messages.last().icon, MessagePresenter::Icon::Critical);
     QVERIFY(!dialog.isVisible());
     QVERIFY(!dialog.HasSaved());

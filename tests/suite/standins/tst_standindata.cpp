@@ -1,12 +1,15 @@
 // The suite's session and data stand-ins: task locks, the SQL service, the session's connection,
 // the system profile, the operation log, the system state, the ledger view and the timer service.
 #include "platform/com/comerror.h"
+#include "platform/data/dataerror.h"
 #include "platform/data/recordset.h"
 #include "standinfixture.h"
 #include "testmain.h"
 
 #include <QTest>
 #include <QSignalSpy>
+
+#include <sqlite3.h>
 
 #include <atomic>
 #include <thread>
@@ -36,7 +39,39 @@ bool commitTask(QObject *mutex, const QString &props, qint32 taskID)
     return dispatch::callByRef(mutex, QStringLiteral("CommitTask"), args).toBool();
 }
 
-// The number of the ComError that the call raises; 0 when it raises none.
+// Counts the times a SQLite connection of this process sleeps in its busy handler, which it does
+// only while it waits for a lock that another connection holds: a wrapper of the default file
+// system layer, made the default while it lives, that passes everything on and counts the sleeps.
+class SqliteLockWaits
+{
+public:
+    SqliteLockWaits()
+    {
+        s_base = sqlite3_vfs_find(nullptr);
+        m_vfs = *s_base;
+        m_vfs.zName = "qvtest-lockwaits";
+        m_vfs.xSleep = [](sqlite3_vfs *, int microseconds) {
+            ++s_sleeps;
+            return s_base->xSleep(s_base, microseconds);
+        };
+        s_sleeps = 0;
+        m_registered = sqlite3_vfs_register(&m_vfs, 1) == SQLITE_OK;
+    }
+    ~SqliteLockWaits()
+    {
+        if (m_registered)
+            sqlite3_vfs_unregister(&m_vfs);
+    }
+    bool ok() const { return m_registered; }
+    int count() const { return s_sleeps; }
+
+private:
+    static inline sqlite3_vfs *s_base = nullptr;
+    static inline std::atomic<int> s_sleeps{0};
+    sqlite3_vfs m_vfs{};
+    bool m_registered = false;
+};
+
 } // namespace
 
 class tst_StandinData : public QObject
@@ -145,6 +180,8 @@ void tst_StandinData::exclusiveTaskKeepsOthersOut()
 // its task, then sees it and is refused (never are both let in).
 void tst_StandinData::taskWaitsForAStationRegisteringTheSameFunction()
 {
+    SqliteLockWaits sqliteWaits;   // before any connection of the test opens
+    QVERIFY(sqliteWaits.ok());
     test::StandinFixture fixture;
     QVERIFY(fixture.ok());
     ComPtr mutex = create("QAVNetControl.Mutex");
@@ -167,7 +204,19 @@ void tst_StandinData::taskWaitsForAStationRegisteringTheSameFunction()
             startTask(mutex.get(), {admin, 3, QStringLiteral("K001"), QStringLiteral("TESTHOST"), 1, 2025, 6});
         });
     });
-    QThread::msleep(400);
+    // The station is seen waiting on the other's lock: the server lists its lock request as not
+    // granted; a SQLite connection sleeps in its busy handler.
+    if (fixture.isPostgres()) {
+        QTRY_VERIFY_WITH_TIMEOUT(
+            fixture.scalar(QStringLiteral("select count(*) from pg_locks l join pg_class c on c.oid = l.relation"
+                                          " where not l.granted and c.relname = 't_nettask' and l.database ="
+                                          " (select oid from pg_database where datname = current_database())"))
+                    .toInt()
+                > 0,
+            4000);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(sqliteWaits.count() > 0, 4000);
+    }
     const int whileOtherRegisters = outcome;
     other->commitTrans();
     station.join();
@@ -252,7 +301,7 @@ void tst_StandinData::getRsBySQLErrors()
     const platform::ComError noTable = expectError([&] { run(fixture.props(), QStringLiteral("select * from t_NoSuchTable")); });
     const QString why = noTable.description();
     QVERIFY(noTable.number() != 0);
-    QVERIFY2(why.contains(QStringLiteral("t_NoSuchTable"), Qt::CaseInsensitive), qPrintable(why));
+    QCOMPARE(why, platform::datatext::Statement);   // what to check; the table's name is in the log
     QCOMPARE(errorNumber([&] { run(fixture.props(), QStringLiteral("  ")); }), int(platform::err::InvalidCall));
     QCOMPARE(errorNumber([&] { run(QStringLiteral("UserName=x;"), QStringLiteral("select 1")); }),
              int(platform::err::InvalidCall));

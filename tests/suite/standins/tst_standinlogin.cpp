@@ -1,6 +1,7 @@
 // The suite's login stand-ins: the edition's straight login from the registry record and its
 // login dialog, and the login without a dialog.
 #include "platform/com/comerror.h"
+#include "platform/data/dataerror.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/messagepresenter.h"
 #include "standinfixture.h"
@@ -434,7 +435,8 @@ void tst_StandinLogin::serverPasswordStaysOutOfTheSessionAndErrors()
         report.get(), QStringLiteral("GetRsBySQL"), {login.propsString, QStringLiteral("select count(*) from t_User")})));
     QVERIFY(rows);
 
-    // A database that is gone: the error names the server's complaint, not the password.
+    // A database that is gone: the error says what to check (the database name among it), and
+    // shows neither the server's words nor the password.
     const QString gone = QString(withPassword).replace(fixture.databaseName(), fixture.databaseName() + QStringLiteral("_gone"));
     suite::AcctCatalog::registerEntry(suite::AcctCatalog::pathInSuite(fixture.systemDir()),
                                       {1, suite::DemoBuilder::demoAcctName(), gone});
@@ -443,7 +445,7 @@ void tst_StandinLogin::serverPasswordStaysOutOfTheSessionAndErrors()
         QFAIL("a missing database must be reported");
     } catch (const ComError &e) {
         QCOMPARE(e.source(), QStringLiteral("PostgreSQL"));
-        QVERIFY2(e.description().contains(QStringLiteral("does not exist")), qPrintable(e.description()));
+        QVERIFY2(e.description().contains(platform::datatext::Unreachable), qPrintable(e.description()));
         QVERIFY(!e.description().contains(password));
     }
 }
