@@ -13,8 +13,8 @@
 
 namespace qv::suite {
 
-// Gives a finished connection back: a server session goes to the idle sessions (see openAcctSet),
-// anything else is closed.
+// Gives a finished connection back: a server session the server reports idle goes to the idle
+// sessions (see openAcctSet), anything else is closed.
 struct AcctConnectionRelease
 {
     void operator()(platform::Connection *connection) const;
@@ -30,9 +30,11 @@ QString acctConnectionString(const QString &propsString, const QString &source);
 QString propsValue(const QString &propsString, const QString &key);
 
 // An open connection to the account set of the login property string. Errors of the database
-// keep their number and name the account set in their description.
+// keep their number and source and name the account set (its catalogue name, else its database)
+// in their description.
 // On a PostgreSQL account set a session that an earlier call of this thread's component gave back
-// (open, out of any transaction) is taken again when it still answers, with its temp tables
+// (open, and reported by the server out of any transaction, a BEGIN sent as a statement included)
+// is taken again when it still answers, with its temp tables
 // dropped: a new server session costs a server process and cold catalogue caches, many times the
 // statements of a small report. Idle sessions close after a few seconds and when the application
 // ends; only the application's main thread keeps them. SQLite files are opened anew every time.
