@@ -41,6 +41,8 @@ void numberCell(SpreadGrid *grid, int col, int row)
     grid->setTypeHAlign(1);
 }
 
+// The thin band between a grid's two halves: its colour under the gradient picture, which is
+// stretched over the whole row.
 void separatorRow(SpreadGrid *grid, int row, const QColor &color)
 {
     for (int col = 1; col <= grid->maxCols(); ++col) {
@@ -49,6 +51,7 @@ void separatorRow(SpreadGrid *grid, int row, const QColor &color)
         grid->setBackColor(vbFromColor(color));
     }
     grid->AddCellSpan(1, row, grid->maxCols(), 1);
+    grid->SetCellPicture(1, row, platform::loadResPicture(QStringLiteral("grid_sep")), true);
 }
 
 // A heading row of the order grid: the gradient picture with its word, over both cells.

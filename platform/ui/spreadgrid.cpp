@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
@@ -26,6 +27,7 @@ constexpr int DecPlacesRole = Qt::UserRole + 2;
 constexpr int ShowSepRole = Qt::UserRole + 3;
 constexpr int MinRole = Qt::UserRole + 4;
 constexpr int MaxRole = Qt::UserRole + 5;
+constexpr int StretchedPictureRole = Qt::UserRole + 6;
 
 constexpr int kMaxRowsLimit = 2000000;
 constexpr int kMaxColsLimit = 32000;
@@ -95,6 +97,15 @@ protected:
         const QStyle *style = option->widget ? option->widget->style() : QApplication::style();
         const int margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option->widget) + 1);
         option->font = SpreadGrid::fittedFigureFont(option->font, option->text, option->rect.width() - margins);
+    }
+
+    // A stretched picture covers the whole cell, its span included, over the cell's background.
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QVariant picture = index.data(StretchedPictureRole);
+        if (picture.canConvert<QPixmap>())
+            painter->drawPixmap(option.rect, picture.value<QPixmap>());
     }
 };
 
@@ -336,11 +347,14 @@ void SpreadGrid::ClearText()
     clearContents();
 }
 
-void SpreadGrid::SetCellPicture(int col, int row, const QPixmap &picture)
+void SpreadGrid::SetCellPicture(int col, int row, const QPixmap &picture, bool stretch)
 {
     checkCell(col, row);
-    if (QTableWidgetItem *cell = cellItem(col, row, true))
-        cell->setData(Qt::DecorationRole, picture.isNull() ? QVariant() : QVariant(picture));
+    if (QTableWidgetItem *cell = cellItem(col, row, true)) {
+        const QVariant shown = picture.isNull() ? QVariant() : QVariant(picture);
+        cell->setData(Qt::DecorationRole, stretch ? QVariant() : shown);
+        cell->setData(StretchedPictureRole, stretch ? shown : QVariant());
+    }
 }
 
 void SpreadGrid::AddCellSpan(int col, int row, int cols, int rows)

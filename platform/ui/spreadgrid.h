@@ -112,8 +112,9 @@ public:
     Q_INVOKABLE void SetActiveCell(int col, int row);
     // Clears the text of every cell (headers keep theirs).
     Q_INVOKABLE void ClearText();
-    // A picture shown in a cell (a null picture removes it).
-    Q_INVOKABLE void SetCellPicture(int col, int row, const QPixmap &picture);
+    // A picture shown in a cell (a null picture removes it): at its own size beside the text, or
+    // stretched over the whole cell, its span included.
+    Q_INVOKABLE void SetCellPicture(int col, int row, const QPixmap &picture, bool stretch = false);
     // One cell spanning cols x rows cells from (col, row).
     Q_INVOKABLE void AddCellSpan(int col, int row, int cols, int rows);
 

@@ -41,6 +41,44 @@ private slots:
         QCOMPARE(grid.RowHeight(InfoGridSeparatorRow(index)), 45.0);
     }
 
+    // The separator row is a thin band under the gradient picture, stretched across the whole
+    // row: its right end shows the picture's light end, not the band's colour.
+    void separatorRowShowsTheGradient_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::newRow("receivables and payables") << 0;
+        QTest::newRow("order execution") << 1;
+        QTest::newRow("stock movements") << 2;
+    }
+    void separatorRowShowsTheGradient()
+    {
+        QFETCH(int, index);
+        ScreenMetrics::setCurrent(ScreenMetrics(96, 96, 1280, 1024));
+        SpreadGrid grid;
+        DesignInfoGrid(&grid, index);
+        SizeInfoGridRows(&grid, index, 1.0);
+        for (int col = 1; col <= grid.maxCols(); ++col)
+            grid.SetColWidth(col, 1200);
+        grid.resize(grid.maxCols() * 80 + 10, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const QImage shot = grid.viewport()->grab().toImage();
+        const int row = InfoGridSeparatorRow(index) - 1;
+        const QRect band = grid.visualRect(grid.model()->index(row, 0));
+        int columns = 0;
+        for (int col = 0; col < grid.columnCount(); ++col)
+            columns += grid.columnWidth(col);
+        QVERIFY(band.width() >= columns - 1); // one cell across the row (less its grid line)
+        const auto near = [](const QColor &a, const QColor &b) {
+            return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) <= 12;
+        };
+        const int y = band.top();
+        const QColor left(shot.pixel(band.left() + 1, y));
+        const QColor right(shot.pixel(band.right() - 2, y));
+        QVERIFY2(near(left, QColor(149, 192, 225)), qPrintable(left.name()));
+        QVERIFY2(near(right, QColor(214, 234, 250)), qPrintable(right.name()));
+    }
+
     void captionsAndNumberCells()
     {
         SpreadGrid receivables, orders, stock;
