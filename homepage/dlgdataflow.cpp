@@ -275,6 +275,8 @@ void dlgDataFlow::buildLeftColumn()
     }
     imgPic = newImage(picLeft, QStringLiteral("imgPic"), true);
     moveTw(imgPic, d.imgPic);
+    // Under the links: where it is squeezed in under the last icon, that icon's caption still shows.
+    imgPic->stackUnder(imgLeft[0]);
     for (QLabel *link : lblLeft) {
         link->setFont(songFont(false));
         setTextColor(link, kLinkColor);

@@ -198,15 +198,15 @@ void picLeft_Resize(TwipsGeometry &g, double &linksBottom)
     g.move(QStringLiteral("imgLeftBack"), 0, 0, width, height);
     g.move(QStringLiteral("imgLeftLine"), width, 0, g.width(QStringLiteral("imgLeftLine")), height);
     linksBottom = g.bottom(arrayName(QStringLiteral("imgBottom"), kStatementLinks - 1));
-    // The last link's caption reaches below its icon: the picture starts under both, so that it
-    // never covers the link.
-    const double roomTop = std::max(linksBottom, g.bottom(arrayName(QStringLiteral("lblBottom"), kStatementLinks - 1)));
-    if (float(roomTop) < float(height - 4140))
+    // The picture keeps its full height at the column's bottom while there is room under the last
+    // statement icon; otherwise it is squeezed in under that icon. A column shorter than the links
+    // gives a negative height: the move fails and the picture keeps its place. The picture lies
+    // under the links (the page stacks it so), so the last caption, which reaches below its
+    // icon, stays readable over it.
+    if (float(linksBottom) < float(height - 4140))
         g.move(picture, 0, height - 4140, width, 4140);
-    else if (height >= roomTop)
-        g.move(picture, 0, roomTop, width, height - roomTop);
     else
-        g.move(picture, 0, roomTop, width, 0); // no room left: the picture shrinks away rather than cover the links
+        g.move(picture, 0, linksBottom, width, height - linksBottom);
 }
 
 void ArrangeInfoBoard(TwipsGeometry &g, const ScaleFactors &f, double boardGridHeight)

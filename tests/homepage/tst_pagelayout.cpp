@@ -231,10 +231,12 @@ private slots:
     {
         QTest::addColumn<double>("columnHeight");
         QTest::addColumn<QRectF>("picture");
-        // The last statement icon ends at 3605 and its caption at 3650.
+        // The last statement icon ends at 3605. Each column is first 6000 high, which squeezes the
+        // picture in under that icon, then resized to the row's height.
         QTest::newRow("tall column: full picture at the bottom") << 9665.0 << QRectF(0, 9665 - 4140, 2910, 4140);
-        QTest::newRow("short column: squeezed under the links") << 6000.0 << QRectF(0, 3650, 2910, 2350);
-        QTest::newRow("no room: shrinks away under the links") << 3000.0 << QRectF(0, 3650, 2910, 0);
+        QTest::newRow("short column: squeezed under the last icon") << 5000.0 << QRectF(0, 3605, 2910, 1395);
+        QTest::newRow("room for exactly the full picture: squeezed") << 7745.0 << QRectF(0, 3605, 2910, 4140);
+        QTest::newRow("shorter than the links: keeps its place") << 3000.0 << QRectF(0, 3605, 2910, 2395);
     }
     void leftColumnPicture()
     {
@@ -243,14 +245,14 @@ private slots:
         TwipsGeometry g = designGeometry();
         double linksBottom = 0;
         ArrangeLeftPanel(g, linksBottom);
+        g.set(QStringLiteral("picLeft"), QRectF(0, 1335, 2910, 6000));
+        picLeft_Resize(g, linksBottom);
         g.set(QStringLiteral("picLeft"), QRectF(0, 1335, 2910, columnHeight));
         picLeft_Resize(g, linksBottom);
         QCOMPARE(linksBottom, 3605.0);
         compareRect(g, QStringLiteral("imgLeftBack"), {0, 0, 2910, columnHeight});
         compareRect(g, QStringLiteral("imgLeftLine"), {2910, 0, 15, columnHeight});
         compareRect(g, QStringLiteral("imgPic"), picture);
-        // Never over a link: the picture starts below the last caption.
-        QVERIFY(g.top(QStringLiteral("imgPic")) >= g.bottom(arrayName(QStringLiteral("lblBottom"), 2)));
     }
 
     void informationBoard()
