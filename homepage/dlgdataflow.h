@@ -192,7 +192,7 @@ public:
     void ResetSearchButton();
     // Hooks the image buttons' states and the links' hot-tracking to their controls' events.
     void SetupButtonsAndLinks();
-    // The links' mouse moves and leaves; true when the event was a link's.
+    // The links' mouse moves; true when the event was a link's.
     bool TrackLinkEvent(QObject *watched, QEvent *event);
 
     // ---- auto-refresh (dlgdataflow_refresh.cpp) ----

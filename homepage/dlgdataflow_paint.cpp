@@ -134,36 +134,27 @@ void dlgDataFlow::SetLinkHot(QLabel *link, bool hot)
 
 bool dlgDataFlow::TrackLinkEvent(QObject *watched, QEvent *event)
 {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseMove && type != QEvent::Leave)
+    // Labels take no capture, so leaving a link tells nothing: a master-data or statement link
+    // stays hot until the pointer moves over another link of the two groups, the refresh link
+    // until it moves off the link inside it or over the board's head picture.
+    if (event->type() != QEvent::MouseMove)
         return false;
     const QList<QLabel *> masterLinks(lblLeft.begin(), lblLeft.end());
     const QList<QLabel *> statementLinks(lblBottom.begin(), lblBottom.end());
     if (const int i = indexIn(lblLeft, watched); i >= 0) {
-        // A link stays hot while the pointer is over it; leaving it ends the hot look.
-        if (type == QEvent::MouseMove)
-            HotTrackLinks(masterLinks, i, statementLinks);
-        else
-            SetLinkHot(lblLeft[i], false);
+        HotTrackLinks(masterLinks, i, statementLinks);
         return true;
     }
     if (const int i = indexIn(lblBottom, watched); i >= 0) {
-        if (type == QEvent::MouseMove)
-            HotTrackLinks(statementLinks, i, masterLinks);
-        else
-            SetLinkHot(lblBottom[i], false);
+        HotTrackLinks(statementLinks, i, masterLinks);
         return true;
     }
     if (watched == lblRefresh) {
-        if (type == QEvent::MouseMove) {
-            const QPointF at = static_cast<QMouseEvent *>(event)->position();
-            TrackRefreshLink(lblRefresh, at.x(), at.y());
-        } else {
-            homepage::SetLinkHot(lblRefresh, false, kCaptionColor);
-        }
+        const QPointF at = static_cast<QMouseEvent *>(event)->position();
+        TrackRefreshLink(lblRefresh, at.x(), at.y());
         return true;
     }
-    if (watched == imgXXKB && type == QEvent::MouseMove) {
+    if (watched == imgXXKB) {
         // The board's head picture lies under the refresh link: the pointer on it is off the link.
         homepage::SetLinkHot(lblRefresh, false, kCaptionColor);
         return true;

@@ -74,6 +74,13 @@ void moveOver(QWidget *widget, QPoint at = QPoint(3, 3))
     QApplication::sendEvent(widget, &move);
 }
 
+// The pointer leaving the widget.
+void leave(QWidget *widget)
+{
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(widget, &event);
+}
+
 } // namespace
 
 class tst_HomePageLayout : public QObject
@@ -248,16 +255,23 @@ void tst_HomePageLayout::linksAndButtonsFollowThePointer()
     HomePageFixture f;
     dlgDataFlow *page = f.showPage();
     QVERIFY(page);
-    // A link stays hot until the pointer reaches another link of either group.
+    // A link stays hot until the pointer reaches another link of either group: leaving it, as the
+    // pointer does on its way to the column, changes nothing.
     moveOver(page->lblLeft[3]);
     QVERIFY(homepage::isLinkHot(page->lblLeft[3]));
+    leave(page->lblLeft[3]);
     moveOver(page->picLeft);
     QVERIFY(homepage::isLinkHot(page->lblLeft[3]));
     moveOver(page->lblBottom[0]);
     QVERIFY(homepage::isLinkHot(page->lblBottom[0]));
     QVERIFY(!homepage::isLinkHot(page->lblLeft[3]));
-    // The refresh link is hot over itself and plain again over the board's head strip.
+    leave(page->lblBottom[0]);
+    QVERIFY(homepage::isLinkHot(page->lblBottom[0]));
+    // The refresh link is hot over itself, stays so when left, and is plain again over the
+    // board's head strip.
     moveOver(page->lblRefresh);
+    QVERIFY(homepage::isLinkHot(page->lblRefresh));
+    leave(page->lblRefresh);
     QVERIFY(homepage::isLinkHot(page->lblRefresh));
     moveOver(page->imgXXKB);
     QVERIFY(!homepage::isLinkHot(page->lblRefresh));
