@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -176,6 +177,15 @@ void frmReportSet::showEvent(QShowEvent *event)
     }
     if (m_loadError)
         QTimer::singleShot(0, this, [this] { closeAfterLoadFailure(); });
+}
+
+void frmReportSet::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel) || event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void frmReportSet::closeAfterLoadFailure()

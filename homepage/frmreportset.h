@@ -30,11 +30,13 @@ public:
     // The lists were changed here (moves or a reset), and a save succeeded or a reset ran.
     bool HasSaved() const { return m_bChanged && m_bSaved; }
 
-    // Closing by the close box, Esc or the exit button asks first when moves are not saved.
+    // Closing by the close box or the exit button asks first when moves are not saved.
     void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The dialog has no cancel button: Esc does nothing.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildControls();

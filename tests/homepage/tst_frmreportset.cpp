@@ -186,6 +186,7 @@ private slots:
     void saveWithoutMovesDoesNotAskForARebuild();
     void closeAsksWhenMovesAreUnsaved_data();
     void closeAsksWhenMovesAreUnsaved();
+    void escapeDoesNothing();
     void failedSaveKeepsEverything_data();
     void failedSaveKeepsEverything();
     void failedRestoreOfTheAccountSetIsTold();
@@ -381,10 +382,9 @@ void tst_frmReportSet::closeAsksWhenMovesAreUnsaved_data()
     QTest::addColumn<bool>("closed");
     QTest::addColumn<bool>("saved");
     QTest::newRow("exit, cancel") << "exit" << int(MessagePresenter::Cancel) << false << false;
-    QTest::newRow("Esc, cancel") << "esc" << int(MessagePresenter::Cancel) << false << false;
     QTest::newRow("close box, cancel") << "close" << int(MessagePresenter::Cancel) << false << false;
     QTest::newRow("exit, no") << "exit" << int(MessagePresenter::No) << true << false;
-    QTest::newRow("Esc, yes") << "esc" << int(MessagePresenter::Yes) << true << true;
+    QTest::newRow("exit, yes") << "exit" << int(MessagePresenter::Yes) << true << true;
     QTest::newRow("close box, yes") << "close" << int(MessagePresenter::Yes) << true << true;
 }
 
@@ -402,8 +402,6 @@ void tst_frmReportSet::closeAsksWhenMovesAreUnsaved()
     messages.enqueueAnswer(answer);
     if (how == "exit")
         d.click("cmdExit");
-    else if (how == "esc")
-        QTest::keyClick(d.fpLeft, Qt::Key_Escape);
     else
         d.dialog.close();
 
@@ -421,6 +419,25 @@ void tst_frmReportSet::closeAsksWhenMovesAreUnsaved()
         messages.enqueueAnswer(MessagePresenter::No);
         d.dialog.reject();
     }
+}
+
+// No button is the cancel button: Esc neither closes the dialog nor asks, wherever the focus is.
+void tst_frmReportSet::escapeDoesNothing()
+{
+    Databases db;
+    qv::test::MessageRecorder messages;
+    Dialog d;
+    d.click("cmdAdd");
+    for (QWidget *focus : {static_cast<QWidget *>(d.fpLeft), static_cast<QWidget *>(d.txtRight),
+                           static_cast<QWidget *>(d.button("cmdOK"))})
+        QTest::keyClick(focus, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QVERIFY(d.dialog.isVisible());
+    QCOMPARE(messages.count(), 0);
+    QCOMPARE(captions(d.fpRight), kRightAtStart + QStringList{"库存台账"});
+    messages.enqueueAnswer(MessagePresenter::No);
+    d.click("cmdExit");
+    QVERIFY(!d.dialog.isVisible());
 }
 
 void tst_frmReportSet::failedSaveKeepsEverything_data()
