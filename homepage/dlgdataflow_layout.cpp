@@ -295,6 +295,7 @@ void dlgDataFlow::LoadDesignPictures()
         show(strip, "tile_strip");
     show(imgEx, "board_extra");
     show(imgHx, "analysis_strip");
+    show(imgTool, "report_tool");
     // The image buttons show their state-2 bitmap, as their tags say.
     for (QLabel *button : {imgImport, imgSet, imgSearch})
         homepage::SetButtonImage(button, ButtonFocused);
@@ -303,9 +304,11 @@ void dlgDataFlow::LoadDesignPictures()
 void dlgDataFlow::LoadLogoAndCursors()
 {
     lblRefresh->setCursor(loadResCursor(QStringLiteral("Hand")));
-    // The time-range list opens 75 pixels wide and at most 330 high; the list itself keeps its
-    // width, by which the analysis panel places it.
-    cboSJ->view()->setMinimumWidth(75);
+    // The time-range list is moved directly to 75 x 330 pixels at its present place. For a
+    // drop-down list the height is the extent of the opened list: the closed box keeps its own
+    // height and its list opens at most 330 high. The box keeps the width from now on; the
+    // analysis panel places it by that width.
+    cboSJ->setGeometry(cboSJ->x(), cboSJ->y(), 75, cboSJ->height());
     if (QWidget *popup = cboSJ->view()->parentWidget())
         popup->setMaximumHeight(330);
     // The industry's banner in place of the product banner; without one the design logo stays.

@@ -359,6 +359,29 @@ void leftPictures()
         p.drawLine(QPointF(14, 2), QPointF(16, 4));
     });
 
+    // The report list's hover icon beside the highlighted report: a report sheet with a folded
+    // corner, its lines, and the orange hot-look arrow pointing at the report's name.
+    linkIcon(QStringLiteral("report_tool"), [](QPainter &p) {
+        QPolygonF sheet;
+        sheet << QPointF(2.5, 1.5) << QPointF(9.5, 1.5) << QPointF(12.5, 4.5) << QPointF(12.5, 14.5)
+              << QPointF(2.5, 14.5);
+        p.setBrush(Qt::white);
+        p.drawPolygon(sheet);
+        p.setBrush(kIconLight);
+        QPolygonF corner;
+        corner << QPointF(9.5, 1.5) << QPointF(9.5, 4.5) << QPointF(12.5, 4.5);
+        p.drawPolygon(corner);
+        p.setPen(QPen(kIconBlue, 1));
+        for (double y : {7.5, 10.0})
+            p.drawLine(QPointF(4.5, y), QPointF(10.5, y));
+        p.drawLine(QPointF(4.5, 12.5), QPointF(8, 12.5));
+        p.setPen(Qt::NoPen);
+        p.setBrush(kOrange);
+        QPolygonF arrow;
+        arrow << QPointF(11, 8.5) << QPointF(15.5, 11.5) << QPointF(11, 14.5);
+        p.drawPolygon(arrow);
+    });
+
     QImage sep = canvas(173, 27);
     paint(sep, [](QPainter &p) {
         QLinearGradient g(0, 0, 173, 0);

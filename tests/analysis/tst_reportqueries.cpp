@@ -192,9 +192,20 @@ private Q_SLOTS:
     void profitClamp();
     void profitAndLimitCharts();
     void analysesOnTheDemo();
+    void profitBarsOnTheDemo_data();
+    void profitBarsOnTheDemo();
 
 private:
     platform::ComponentRegistry &registry() { return platform::ComponentRegistry::instance(); }
+    // The real report components over the fixture's demo account set, in place of the fakes.
+    void useTheDemo(test::StandinFixture &fixture)
+    {
+        for (const QString &id : kReportProgIds)
+            registry().unregisterFactory(id);
+        fixture.publishSession(fixture.props());
+        framework::gConnAcct = std::make_shared<platform::Connection>();
+        framework::gConnAcct->open(fixture.connectionString());
+    }
     platform::RecordingPresenter m_messages;
     std::unique_ptr<platform::PresenterScope> m_scope;
 };
@@ -689,13 +700,9 @@ void tst_ReportQueries::profitAndLimitCharts()
 // adding up to the ordered one.
 void tst_ReportQueries::analysesOnTheDemo()
 {
-    for (const QString &id : kReportProgIds)
-        registry().unregisterFactory(id);
     test::StandinFixture fixture;
     QVERIFY(fixture.ok());
-    fixture.publishSession(fixture.props());
-    framework::gConnAcct = std::make_shared<platform::Connection>();
-    framework::gConnAcct->open(fixture.connectionString());
+    useTheDemo(fixture);
 
     for (int dimension = 0; dimension < 4; ++dimension) {
         QueryPanel panel;
@@ -743,6 +750,61 @@ void tst_ReportQueries::analysesOnTheDemo()
         allOrdered += ordered;
     }
     QVERIFY(allOrdered > 0);
+}
+
+// The profit bars of the outbound documents up to yesterday on the demo, against the sums of the
+// issues' sales value less their cost, made from the documents here: the five largest, by name
+// where the dimension is a customer, department or salesman; by material the bars are the items
+// (their categories' subtotals are no bars), compared by value.
+void tst_ReportQueries::profitBarsOnTheDemo_data()
+{
+    QTest::addColumn<int>("dimension");
+    QTest::addColumn<QString>("groups");   // the grouped sums: name, profit
+    const QString issues = QStringLiteral(
+        " from ICStockBill b join ICStockBillEntry e on e.FInterID = b.FInterID"
+        " %1 where b.FTranType = 21 and substr(b.FDate, 1, 10) <= '2025-06-14' group by %2");
+    const QString sum = QStringLiteral("sum(e.FConsignAmount) - sum(e.FAmount)");
+    const auto byPartner = [&](const char *table, const char *key) {
+        return QStringLiteral("select g.FName, ") + sum
+               + issues.arg(QStringLiteral("join %1 g on g.FItemID = b.%2").arg(QLatin1String(table), QLatin1String(key)),
+                            QStringLiteral("g.FItemID, g.FName"));
+    };
+    QTest::newRow("material") << 0
+                              << QStringLiteral("select '', ") + sum + issues.arg(QString(), QStringLiteral("e.FItemID"));
+    QTest::newRow("customer") << 1 << byPartner("t_Customer", "FCustID");
+    QTest::newRow("department") << 2 << byPartner("t_Department", "FDeptID");
+    QTest::newRow("salesman") << 3 << byPartner("t_Emp", "FEmpID");
+}
+
+void tst_ReportQueries::profitBarsOnTheDemo()
+{
+    QFETCH(int, dimension);
+    QFETCH(QString, groups);
+    test::StandinFixture fixture;
+    QVERIFY(fixture.ok());
+    useTheDemo(fixture);
+    const std::unique_ptr<platform::Connection> connection = fixture.open();
+    platform::RecordsetPtr expected = connection->execute(
+        QStringLiteral("select * from (") + groups + QStringLiteral(") t order by 2 desc, 1 limit 5"));
+
+    QueryPanel panel;
+    panel.ctx.mCurrentAnalysis = 0;
+    panel.sj.setCurrentIndex(11);   // before today
+    panel.dj.setCurrentIndex(0);    // outbound documents
+    panel.dx.setCurrentIndex(dimension);
+    panel.show(RunProfitAnalysis(panel.ctx, panel.filter(), panel.chart->model()));
+    QCOMPARE(m_messages.count(), 0);
+    const platform::BarChartModel &m = panel.chart->model();
+    QCOMPARE(m.columnCount(), expected->recordCount());
+    QVERIFY(m.columnCount() > 1);
+    int c = 0;
+    for (expected->moveFirst(); !expected->isEof(); expected->moveNext(), ++c) {
+        const double profit = expected->value(1).toDouble();
+        QVERIFY2(qAbs(m.value(0, c) - profit) < 0.005,
+                 qPrintable(QStringLiteral("bar %1: %2, expected %3").arg(c).arg(m.value(0, c)).arg(profit)));
+        if (dimension > 0)
+            QCOMPARE(m.columnNames.at(c), expected->value(0).toString());
+    }
 }
 
 QV_TEST_MAIN(tst_ReportQueries)

@@ -13,8 +13,11 @@
 #include "platform/ui/commandbar.h"
 #include "testmain.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -65,17 +68,23 @@ private slots:
     void elementKeys();
     void elementLookupComparesNumbers();
     void firstBuildOnlyWhenMaximisedAndOnce();
+    void timeListSizedAtLoad();
     void closeRefusedToUserAllowedToMainWindow();
     void pageBarMergedBesideFrameTools();
     void menuKeys_data();
     void menuKeys();
     void reportListInOrderWithPositions();
     void reportListWithoutLocalFile();
+    void ownersReportsFillTheListWithoutCommonReports();
     void reportListScrollsAndHovers();
     void linksTaggedFromElementsAndStandardReports();
     void clickRouting();
     void statementLinks();
+    void statementLinksWithoutTheStandardList();
+    void launchTagWithSemicolonInAValue_data();
+    void launchTagWithSemicolonInAValue();
     void settingsCancelledLeavesPage();
+    void settingsSavedRebuildsPageWithTheNewList();
     void importRefreshesOnlyWhenChanged();
     void refreshDuringModalDialogWaits();
 };
@@ -238,6 +247,19 @@ void tst_HomePage::firstBuildOnlyWhenMaximisedAndOnce()
     plain->closeWithMode(framework::HomePage::ByCode);
 }
 
+void tst_HomePage::timeListSizedAtLoad()
+{
+    HomePageFixture f;
+    auto *page = new dlgDataFlow;
+    QPointer<dlgDataFlow> guard(page);
+    page->Form_Load();
+    // Moved to 75 pixels wide; its list opens at most 330 high.
+    QCOMPARE(page->cboSJ->width(), 75);
+    QCOMPARE(page->cboSJ->view()->parentWidget()->maximumHeight(), 330);
+    page->closeWithMode(framework::HomePage::ByCode);
+    QTRY_VERIFY(!guard);
+}
+
 void tst_HomePage::closeRefusedToUserAllowedToMainWindow()
 {
     HomePageFixture f;
@@ -332,6 +354,8 @@ void tst_HomePage::reportListInOrderWithPositions()
     QVERIFY(page->lblBack->isVisibleTo(page));
     QCOMPARE(homepage::twTop(page->lblBack), 215.0 - 80);
     QCOMPARE(homepage::twTop(page->imgTool), 215.0 - 30);
+    QVERIFY(page->imgTool->isVisibleTo(page));
+    QCOMPARE(page->imgTool->pixmap().size(), QSize(16, 16)); // the hover icon shows its picture
     QCOMPARE(page->lblSub.at(1)->cursor().hotSpot(), QPoint(6, 0));
 
     // The owner's list failing leaves only the owner's part empty; the list is rebuilt without leftovers.
@@ -351,6 +375,26 @@ void tst_HomePage::reportListWithoutLocalFile()
     QCOMPARE(page->lblLeft[0]->text(), QStringLiteral("供应商"));
     QVERIFY(dlgDataFlow::tagOf(page->lblLeft[0]).isEmpty());
     QCOMPARE(dlgDataFlow::tagOf(page->lblBottom[2]), QStringLiteral("0|3|5"));
+}
+
+void tst_HomePage::ownersReportsFillTheListWithoutCommonReports()
+{
+    HomePageFixture f;
+    f.addElement(0, 2, 1, "不显示", 3, false, 1);
+    reportLists().owners = {{"老板日报", 501, "Fake.Report", "gl", "P", "True"},
+                            {"老板月报", 502, "Fake.Report", "gl", "Q", "False"}};
+    f.openLocal();
+    dlgDataFlow *page = f.showPage();
+    // The first owner's report takes the design label, at its place, and is highlighted.
+    QCOMPARE(captions(page), QStringList({"老板日报", "老板月报"}));
+    QCOMPARE(dlgDataFlow::tagOf(page->lblSub.at(0)), QStringLiteral("501;Fake.Report;gl;P;老板日报;True"));
+    QCOMPARE(homepage::twTop(page->lblSub.at(0)), 215.0);
+    QCOMPARE(homepage::twTop(page->lblBack), 215.0 - 80);
+    QVERIFY(page->lblBack->isVisibleTo(page));
+    events().clear();
+    click(page->lblSub.at(0));
+    QCOMPARE(events().filter("loadAPPfunc").size(), 1);
+    QVERIFY(events().filter("loadAPPfunc").first().contains(QStringLiteral("FFuncName=老板日报")));
 }
 
 void tst_HomePage::reportListScrollsAndHovers()
@@ -492,6 +536,70 @@ void tst_HomePage::statementLinks()
     QCOMPARE(events().filter("RunFunction").size(), 1);
 }
 
+void tst_HomePage::statementLinksWithoutTheStandardList()
+{
+    HomePageFixture f;
+    reportLists().standardMissing = true;
+    reportLists().owners = {{"老板报表", 501, "Fake.Report", "gl", "P", "True"}};
+    f.addElement(0, 3, 5, "现金流量表", 3, false, 9);
+    f.openLocal();
+    dlgDataFlow *page = f.showPage();
+    // No standard list at all: every statement link keeps its empty tag, the cash flow's too,
+    // and says so when clicked; the owner's reports are listed as ever.
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(dlgDataFlow::tagOf(page->lblBottom[i]).isEmpty());
+        f.messages.clear();
+        events().clear();
+        click(page->lblBottom[i]);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.messages.count(), 1);
+        QCOMPARE(f.messages.last().text,
+                 QStringLiteral("所登录账套中不存在%1或者用户没有权限！").arg(page->lblBottom[i]->text()));
+        QVERIFY(events().filter("RunFunction").isEmpty());
+    }
+    QCOMPARE(captions(page), QStringList({"老板报表"}));
+}
+
+void tst_HomePage::launchTagWithSemicolonInAValue_data()
+{
+    QTest::addColumn<QVariantList>("row");      // FFuncName, FDetailFuncID, FClassName, FSubFuncID, FClassParam, FFuncType
+    QTest::addColumn<QStringList>("launched"); // pairs of the dictionary; empty: the launch fails with a message
+    // The tag is split at every ";": the fields after the value move one place on.
+    QTest::newRow("in the parameter: the next field becomes the name")
+        << QVariantList{"1", 501, "Fake.Report", "gl", "A;B", "True"}
+        << QStringList{"OTHERPARAM=A", "FClassParam=A", "FFuncName=B", "FFuncType=true", "FUNCID=501"};
+    QTest::newRow("in the parameter: the name becomes the type, which is no Boolean")
+        << QVariantList{"老板报表", 501, "Fake.Report", "gl", "A;B", "True"} << QStringList{};
+    QTest::newRow("in the type: the extra field is left over")
+        << QVariantList{"老板报表", 501, "Fake.Report", "gl", "P", "0;x"}
+        << QStringList{"OTHERPARAM=P", "FFuncName=老板报表", "FFuncType=false"};
+}
+
+void tst_HomePage::launchTagWithSemicolonInAValue()
+{
+    QFETCH(QVariantList, row);
+    QFETCH(QStringList, launched);
+    HomePageFixture f;
+    reportLists().owners = {row};
+    f.openLocal();
+    dlgDataFlow *page = f.showPage();
+    f.messages.clear();
+    events().clear();
+    click(page->lblSub.at(0));
+    QCoreApplication::processEvents();
+    const QStringList launches = events().filter("loadAPPfunc");
+    if (launched.isEmpty()) {
+        QVERIFY(launches.isEmpty());
+        QCOMPARE(f.messages.count(), 1);
+        QCOMPARE(page->lblSub.at(0)->cursor().hotSpot(), QPoint(6, 0)); // the hand again
+        return;
+    }
+    QCOMPARE(launches.size(), 1);
+    QCOMPARE(f.messages.count(), 0);
+    for (const QString &pair : std::as_const(launched))
+        QVERIFY2(launches.first().contains(pair), qPrintable(launches.first()));
+}
+
 void tst_HomePage::settingsCancelledLeavesPage()
 {
     HomePageFixture f;
@@ -504,6 +612,34 @@ void tst_HomePage::settingsCancelledLeavesPage()
     page->imgSet_Click();
     QCoreApplication::processEvents();
     QVERIFY(guard);
+}
+
+void tst_HomePage::settingsSavedRebuildsPageWithTheNewList()
+{
+    HomePageFixture f;
+    f.addElement(0, 2, 1, "第一个", 3, true, 1);
+    f.addElement(0, 2, 2, "加进来", 3, false, 2);
+    f.openLocal();
+    dlgDataFlow *page = f.showPage();
+    QCOMPARE(captions(page), QStringList({"第一个"}));
+    QPointer<dlgDataFlow> guard(page);
+    QTimer::singleShot(0, [] {
+        // The user adds the hidden report, saves and leaves.
+        QWidget *dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        for (const char *button : {"cmdAdd", "cmdOK", "cmdExit"})
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
+    });
+    page->SetReport();
+    QCOMPARE(f.messages.last().text, QStringLiteral("保存成功!"));
+    // A new login and a new page, built from the saved choice.
+    QTRY_VERIFY(!guard);
+    framework::MDIMain *main = framework::MDIMain::existing();
+    QTRY_VERIFY(main->homePage());
+    QTRY_VERIFY(framework::gHomePageReady);
+    auto *fresh = qobject_cast<dlgDataFlow *>(main->homePage());
+    QVERIFY(fresh);
+    QCOMPARE(captions(fresh), QStringList({"第一个", "加进来"}));
 }
 
 void tst_HomePage::importRefreshesOnlyWhenChanged()
