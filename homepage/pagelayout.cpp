@@ -203,8 +203,9 @@ void picLeft_Resize(TwipsGeometry &g, double &linksBottom)
     // gives a negative height: the move fails and the picture keeps its place. The picture lies
     // under the links (the page stacks it so), so the last caption, which reaches below its
     // icon, stays readable over it.
-    if (float(linksBottom) < float(height - 4140))
-        g.move(picture, 0, height - 4140, width, 4140);
+    const double full = kLeftColumn.imgPic.height();
+    if (float(linksBottom) < float(height - full))
+        g.move(picture, 0, height - full, width, full);
     else
         g.move(picture, 0, linksBottom, width, height - linksBottom);
 }
