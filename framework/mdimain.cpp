@@ -317,19 +317,35 @@ void MDIMain::unloadChildren()
 
 void MDIMain::RefreshEnvironment(bool bReLogin)
 {
-    // The home page is closed by the refresh: while one of its handlers waits (a modal dialog, a
-    // launch) the refresh runs once that handler has returned.
+    // The home page is closed by the refresh: while one of its handlers runs (a message box, a
+    // modal dialog, a launch, an analysis' yield) the refresh waits until it has returned, and then
+    // runs once however often it was asked for.
     if (m_homePage && m_homePage->isBusy()) {
+        if (m_refreshWaitsFor == m_homePage) {
+            m_pendingReLogin = m_pendingReLogin || bReLogin;
+            return;
+        }
+        m_refreshWaitsFor = m_homePage;
+        m_pendingReLogin = bReLogin;
         QPointer<MDIMain> self(this);
         connect(
             m_homePage, &HomePage::idle, this,
-            [self, bReLogin] {
-                if (self)
-                    self->RefreshEnvironment(bReLogin);
+            [self] {
+                if (!self || !self->m_refreshWaitsFor)
+                    return;
+                const bool reLogin = self->m_pendingReLogin;
+                self->m_refreshWaitsFor = nullptr;
+                self->m_pendingReLogin = false;
+                self->RefreshEnvironment(reLogin);
             },
             Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
         return;
     }
+    // A refresh that runs now serves any that waited.
+    if (m_refreshWaitsFor)
+        bReLogin = bReLogin || m_pendingReLogin;
+    m_refreshWaitsFor = nullptr;
+    m_pendingReLogin = false;
     try {
         unloadChildren();
     } catch (...) {

@@ -132,6 +132,10 @@ private:
     bool m_titleRecheckQueued = false;
     bool m_bConfirmExit = false;
     bool m_unloaded = false;
+    // A refresh asked for while the home page was busy: it runs once the page is idle, once
+    // however often it was asked for, with a new login when any of the requests wanted one.
+    QPointer<HomePage> m_refreshWaitsFor;
+    bool m_pendingReLogin = false;
     platform::DictionaryPtr m_dctBandTools;
     platform::DictionaryPtr m_dctToolIDs;
 };

@@ -374,6 +374,7 @@ void dlgDataFlow::buildAnalysisPanel()
     MSChart->setToolTip(QStringLiteral("双击放大"));
     moveTw(MSChart, d.MSChart);
     connect(MSChart, &BarChart::doubleClicked, this, [this] {
+        BusyScope busy(this);
         try {
             MSChart_DblClick();
         } catch (const std::exception &e) {
@@ -386,6 +387,7 @@ void dlgDataFlow::buildAnalysisPanel()
     InitOrderExecutionGrid(fpSpread);
     fpSpread->hide();
     connect(fpSpread, &QTableWidget::cellDoubleClicked, this, [this] {
+        BusyScope busy(this);
         try {
             fpSpread_DblClick();
         } catch (const std::exception &e) {
@@ -394,6 +396,7 @@ void dlgDataFlow::buildAnalysisPanel()
     });
     const auto onList = [this](QComboBox *list, void (dlgDataFlow::*handler)()) {
         connect(list, &QComboBox::currentIndexChanged, this, [this, handler] {
+            BusyScope busy(this); // the query yields
             try {
                 (this->*handler)();
             } catch (const std::exception &e) {
@@ -532,6 +535,9 @@ void dlgDataFlow::Form_Activate()
 
 void dlgDataFlow::buildFirstTime()
 {
+    // The board's and the analysis' boxes and yields let other work run: the page stays until the
+    // build is done.
+    BusyScope busy(this);
     mFirstActivate = false;
     ArrangeLeftPanel();
     ArrangeReportPanel();
@@ -624,6 +630,9 @@ void dlgDataFlow::changeEvent(QEvent *event)
 
 bool dlgDataFlow::eventFilter(QObject *watched, QEvent *event)
 {
+    // A handler may yield, and so does the box that shows the error it passed on: the page and
+    // the control stay until both are done.
+    BusyScope busy(this);
     try {
         return dispatchControlEvent(watched, event);
     } catch (const std::exception &e) {

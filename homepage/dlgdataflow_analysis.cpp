@@ -110,9 +110,11 @@ void dlgDataFlow::lblWork_Click(int index)
     if (!isAnalysis(index))
         return;
     QLabel *caption = lblWork[index];
-    // One selection shows one box: the checks and the query before the chart each report their own
-    // failure, and a database that went away fails them all.
-    platform::FirstMessageOnlyScope oneMessage;
+    // The selection's boxes and its yield let other work run: the page stays until it is done.
+    BusyScope busy(this);
+    // The checks and the query before the chart each report their own failure; a database that
+    // went away fails them all with the same text, shown once.
+    platform::ActionMessageScope oneAction;
     try {
         mCurrentAnalysis = index;
         mSelectingAnalysis = true;
@@ -147,7 +149,10 @@ void dlgDataFlow::RunAnalysis(int index)
     // overtakes this run: it then neither queries nor draws.
     AnalysisRun run(mAnalysis);
     QPointer<dlgDataFlow> alive(this);
-    QCoreApplication::processEvents();
+    {
+        platform::ActionMessageScope::Yield otherWork;
+        QCoreApplication::processEvents();
+    }
     if (!alive || run.overtaken())
         return;
     const AnalysisFilter bar = ReadFilterBar();
@@ -310,8 +315,9 @@ void dlgDataFlow::cboDX_Click()
 
 void dlgDataFlow::imgSearch_Click()
 {
+    BusyScope busy(this);
     ReleaseButtonCapture(imgSearch, mButtonCaptured);
-    platform::FirstMessageOnlyScope oneMessage;   // as for a selection
+    platform::ActionMessageScope oneAction;   // as for a selection
     setCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([this] { unsetCursor(); });
     RunAnalysis(mCurrentAnalysis);

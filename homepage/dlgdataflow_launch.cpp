@@ -57,6 +57,7 @@ bool toBoolean(const QString &text)
 // (false then).
 static bool launchElementRow(dlgDataFlow *page, Recordset *elements, QLabel *label, bool noFilterKey, YieldOrder order)
 {
+    HomePage::BusyScope busy(page);
     QPointer<dlgDataFlow> alive(page);
     DictionaryPtr dict = RecordToDictionary(elements);
     dict->setItem(QStringLiteral("FUNCID"), dict->value(QStringLiteral("FDetailFuncID"), QString()));
@@ -67,18 +68,12 @@ static bool launchElementRow(dlgDataFlow *page, Recordset *elements, QLabel *lab
     QPointer<QLabel> pointerOf(label);
     if (order == YieldOrder::HourglassFirst)
         label->setCursor(Qt::WaitCursor);
-    {
-        HomePage::BusyScope busy(page);
-        QCoreApplication::processEvents();
-    }
+    QCoreApplication::processEvents();
     if (!alive)
         return false;
     if (order == YieldOrder::YieldFirst && pointerOf)
         pointerOf->setCursor(Qt::WaitCursor);
-    {
-        HomePage::BusyScope busy(page);
-        GetMainService()->DoCallFunc(dict->value(QStringLiteral("FClassName"), QString()).toString(), dict.get());
-    }
+    GetMainService()->DoCallFunc(dict->value(QStringLiteral("FClassName"), QString()).toString(), dict.get());
     if (!alive)
         return false;
     if (pointerOf)
@@ -88,6 +83,7 @@ static bool launchElementRow(dlgDataFlow *page, Recordset *elements, QLabel *lab
 
 void dlgDataFlow::lblSub_Click(int index)
 {
+    BusyScope busy(this); // a launch yields, a message box too
     QLabel *label = lblSub.value(index);
     if (!label)
         return;
@@ -112,6 +108,7 @@ void dlgDataFlow::lblSub_Click(int index)
 
 void dlgDataFlow::lblLeft_Click(int index)
 {
+    BusyScope busy(this); // a launch yields, a message box too
     if (index < 0 || index >= int(lblLeft.size()))
         return;
     QLabel *label = lblLeft[index];
@@ -130,6 +127,7 @@ void dlgDataFlow::lblLeft_Click(int index)
 
 void dlgDataFlow::lblBottom_Click(int index)
 {
+    BusyScope busy(this); // a launch yields, a message box too
     if (index < 0 || index >= int(lblBottom.size()))
         return;
     QLabel *label = lblBottom[index];

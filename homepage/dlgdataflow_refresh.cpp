@@ -33,9 +33,11 @@ void dlgDataFlow::RefreshInfoBoard()
 
 void dlgDataFlow::LoadBoardGrids()
 {
-    // Each loader reports its own failure; none looks at another's outcome. One refresh shows one
-    // box: a database that went away fails all four alike.
-    platform::FirstMessageOnlyScope oneMessage;
+    // A loader's box lets other work run: the page stays until the refresh is done.
+    BusyScope busy(this);
+    // Each loader reports its own failure; none looks at another's outcome. A database that went
+    // away fails all four with the same text, shown once.
+    platform::ActionMessageScope oneAction;
     WriteGridCells(fpGrid[0], LoadArApBoard(mAnalysis));
     WriteGridCells(fpGrid[1], LoadPurchaseOrderTotals(mAnalysis, AnalysisFilter(), false));
     WriteGridCells(fpGrid[1], LoadSaleOrderTotals(mAnalysis, AnalysisFilter(), false));
@@ -44,6 +46,7 @@ void dlgDataFlow::LoadBoardGrids()
 
 void dlgDataFlow::lblRefresh_Click()
 {
+    BusyScope busy(this);
     RefreshInfoBoard();
     QCoreApplication::processEvents();
 }
@@ -70,6 +73,8 @@ void dlgDataFlow::setRefreshTimeIncreament(qint32 value)
 
 void dlgDataFlow::ShowRefreshDialog()
 {
+    // The page stays while the dialog is up; the dialog holds the timer only through a guard.
+    BusyScope busy(this);
     frmRefresh dialog(mRefreshTicker, window());
     dialog.exec();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QLabel;
 class QLineEdit;
@@ -18,7 +19,9 @@ class frmRefresh : public QDialog
     Q_OBJECT
     Q_PROPERTY(bool OK READ OK WRITE setOK)
 public:
-    // ticker: the home page's timer, period and count; null when there is no page to apply to.
+    // ticker: the home page's timer, period and count; null when there is no page to apply to. The
+    // dialog holds it through a guard: a page closed meanwhile only misses the new setting, which
+    // it reads again at its next load.
     explicit frmRefresh(RefreshTicker *ticker, QWidget *parent = nullptr);
     ~frmRefresh() override;
 
@@ -40,7 +43,7 @@ private:
     void cmdOK_Click();
     bool ValidateInput();
 
-    RefreshTicker *m_ticker;
+    QPointer<RefreshTicker> m_ticker;
     QRadioButton *optNotRef = nullptr;
     QRadioButton *optRef = nullptr;
     QLineEdit *txtValue = nullptr;

@@ -18,6 +18,21 @@ MessagePresenter *&installed()
     return presenter;
 }
 
+// Yields of running actions entered and not yet left: a box shown at another depth than its
+// action's comes from other work.
+int &yieldDepth()
+{
+    static int depth = 0;
+    return depth;
+}
+
+// The action scopes alive, innermost last.
+QList<MessagePresenter *> &liveScopes()
+{
+    static QList<MessagePresenter *> scopes;
+    return scopes;
+}
+
 QList<int> resultsOf(MessagePresenter::Buttons buttons)
 {
     using B = MessagePresenter::Buttons;
@@ -140,31 +155,46 @@ PresenterScope::~PresenterScope()
     MessagePresenter::setCurrent(m_previous);
 }
 
-FirstMessageOnlyScope::FirstMessageOnlyScope() : m_next(MessagePresenter::current()), m_installed(installed())
+ActionMessageScope::Yield::Yield()
 {
+    ++yieldDepth();
+}
+
+ActionMessageScope::Yield::~Yield()
+{
+    --yieldDepth();
+}
+
+ActionMessageScope::ActionMessageScope()
+    : m_next(MessagePresenter::current()), m_installed(installed()), m_yieldDepth(yieldDepth())
+{
+    // A scope that a step of the running action opens (not other work in one of its yields) hands
+    // what it lets through to the action's scope, which counts it too.
+    m_partOfAction = liveScopes().contains(m_next)
+                     && static_cast<ActionMessageScope *>(m_next)->m_yieldDepth == m_yieldDepth;
+    liveScopes().append(static_cast<MessagePresenter *>(this));
     MessagePresenter::setCurrent(this);
 }
 
-FirstMessageOnlyScope::~FirstMessageOnlyScope()
+ActionMessageScope::~ActionMessageScope()
 {
+    liveScopes().removeOne(static_cast<MessagePresenter *>(this));
     MessagePresenter::setCurrent(m_installed);
 }
 
-int FirstMessageOnlyScope::show(const QString &text, const QString &title, Icon icon, Buttons buttons)
+int ActionMessageScope::show(const QString &text, const QString &title, Icon icon, Buttons buttons)
 {
-    if (buttons != Buttons::OK || m_showing)
+    if (buttons != Buttons::OK || yieldDepth() != m_yieldDepth)
         return m_next->show(text, title, icon, buttons);
-    if (m_shown) {
+    if (m_shown.contains(text)) {
         qCInfo(lcMessages).noquote() << "message not shown again in the same action:" << text;
         return OK;
     }
-    m_shown = true;
-    m_showing = true;
-    struct Reset
-    {
-        bool &flag;
-        ~Reset() { flag = false; }
-    } reset{m_showing};
+    m_shown.append(text);
+    if (m_partOfAction)
+        return m_next->show(text, title, icon, buttons);
+    // The box's own message loop runs other work meanwhile.
+    Yield whileUp;
     return m_next->show(text, title, icon, buttons);
 }
 

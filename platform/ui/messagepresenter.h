@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace qv::platform {
 
@@ -87,26 +88,39 @@ private:
     MessagePresenter *m_previous;
 };
 
-// For one user action or one refresh whose steps each report their own failure: the first box with
-// only an OK button is shown and the later ones of the same scope are dropped (logged), since a
-// common cause such as a database that went away fails every step alike and a pile of boxes tells
-// the user nothing more. Questions always show, and so does a box raised while the first one is
-// still up (its message loop runs other work). Installed for its lifetime; scopes nest.
-class FirstMessageOnlyScope : private MessagePresenter
+// For one user action or one refresh whose steps each report their own failure: a box with only an
+// OK button whose text was already shown in the same action is logged and not shown, since a common
+// cause such as a database that went away fails every step alike and the same box again tells the
+// user nothing more; a box with another text shows. Questions always show. Work that runs while the
+// action yields (under one of its boxes, or inside a Yield) is not the action's: its boxes pass
+// through, counted by that work's own scope if it has one. Installed for its lifetime; scopes nest.
+class ActionMessageScope : private MessagePresenter
 {
 public:
-    FirstMessageOnlyScope();
-    ~FirstMessageOnlyScope() override;
-    FirstMessageOnlyScope(const FirstMessageOnlyScope &) = delete;
-    FirstMessageOnlyScope &operator=(const FirstMessageOnlyScope &) = delete;
+    ActionMessageScope();
+    ~ActionMessageScope() override;
+    ActionMessageScope(const ActionMessageScope &) = delete;
+    ActionMessageScope &operator=(const ActionMessageScope &) = delete;
+
+    // Held while the running action lets the pending events be processed: what they start is
+    // other work, with boxes of its own.
+    class Yield
+    {
+    public:
+        Yield();
+        ~Yield();
+        Yield(const Yield &) = delete;
+        Yield &operator=(const Yield &) = delete;
+    };
 
 private:
     int show(const QString &text, const QString &title, Icon icon, Buttons buttons) override;
 
-    MessagePresenter *m_next;       // shows what this scope lets through
-    MessagePresenter *m_installed;  // put back at the end
-    bool m_shown = false;
-    bool m_showing = false;
+    MessagePresenter *m_next;      // shows what this scope lets through
+    MessagePresenter *m_installed; // put back at the end
+    QStringList m_shown;           // the texts shown in this action
+    int m_yieldDepth;              // how deep in yields the action itself runs
+    bool m_partOfAction = false;   // opened by a step of an action whose scope is m_next
 };
 
 } // namespace qv::platform

@@ -1,10 +1,13 @@
 // The account set going away under a running home page: a SQLite file moved away or locked by
 // another connection, a server session killed, the server stopped. Each refresh and each user
-// action then shows one message (never a pile of boxes, never a crash), and the page works again
-// once the database is back.
+// action then shows each of its failures once (never a pile of the same box, never a crash), and
+// the page works again once the database is back. A refresh of the whole console asked for while
+// one of the page's handlers has a box or a dialog up waits for that handler.
 #include "demopagefixture.h"
 
+#include "framework/mainservice.h"
 #include "framework/session.h"
+#include "framework/shared.h"
 #include "homepage/refreshinterval.h"
 #include "platform/ui/messagepresenter.h"
 #include "platform/ui/spreadgrid.h"
@@ -12,7 +15,11 @@
 #include "tests/support/testdatabase.h"
 #include "testmain.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -22,7 +29,11 @@
 #include <QTimer>
 #include <QTest>
 
+#include <QSet>
+
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 using namespace qv;
 using namespace qv::test;
@@ -169,26 +180,78 @@ public:
     std::function<void()> whileUp;
 };
 
+// The report import, which shows a box of its own while it runs.
+class AskingImporter : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int Version MEMBER m_version)
+    Q_PROPERTY(bool HasChanged MEMBER m_changed)
+public:
+    Q_INVOKABLE void Import(const QString &, const QString & = QString())
+    {
+        framework::ShowInfo(QStringLiteral("报表导入完成"));
+    }
+
+private:
+    int m_version = 0;
+    bool m_changed = false;
+};
+
+// The page's handlers that show a box, open a dialog or yield, and the way each is started.
+enum class Entry {
+    RefreshLink,
+    TimerTick,
+    Analysis,
+    QueryButton,
+    FirstBuild,
+    ElementLaunch,
+    TagLaunchError,
+    MissingStatement,
+    RefreshDialog,
+    ReportSettings,
+    ReportImport,
+};
+
+// Runs a step on the next modal dialog that comes up, then lets it go.
+void onModalDialog(QObject *context, const std::function<void(QDialog *)> &step)
+{
+    auto *poll = new QTimer(context);
+    QObject::connect(poll, &QTimer::timeout, context, [poll, step] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || qobject_cast<QMessageBox *>(dialog))
+            return;
+        poll->deleteLater();
+        poll->stop();
+        step(dialog);
+    });
+    poll->start(10);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Entry)
 
 class tst_DatabaseGone : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void oneMessagePerActionAndBackAfterwards_data();
-    void oneMessagePerActionAndBackAfterwards();
+    void eachFailureOnceAndBackAfterwards_data();
+    void eachFailureOnceAndBackAfterwards();
     void noRefreshStartsWhileItsBoxIsUp();
+    void differentFailuresOfOneActionAllShow();
+    void refreshWaitsForTheRunningHandler_data();
+    void refreshWaitsForTheRunningHandler();
 };
 
-void tst_DatabaseGone::oneMessagePerActionAndBackAfterwards_data()
+void tst_DatabaseGone::eachFailureOnceAndBackAfterwards_data()
 {
     QTest::addColumn<QString>("how");
     for (const QString &how : {kRename, kLock, kKill, kStop})
         QTest::newRow(qPrintable(how)) << how;
 }
 
-void tst_DatabaseGone::oneMessagePerActionAndBackAfterwards()
+void tst_DatabaseGone::eachFailureOnceAndBackAfterwards()
 {
     QFETCH(QString, how);
     const bool onServer = how.startsWith(QLatin1String("postgresql"));
@@ -210,39 +273,51 @@ void tst_DatabaseGone::oneMessagePerActionAndBackAfterwards()
     QCOMPARE(f.messages.count(), 0);
 
     QVERIFY(f.breakDatabase(how));
-    // One box per action, saying something. A killed session is noticed only by a call on it: the
-    // actions that open sessions of their own meanwhile work.
-    const auto boxesOf = [&](const char *action) {
-        const int count = f.messages.count();
-        QString seen = QStringLiteral("%1: %2 boxes").arg(QLatin1String(action)).arg(count);
+    // Each action says what failed, each text once: the board's four loaders fail alike and show one
+    // box. A killed session is noticed only by a call on it: the first action that calls on the
+    // page's own session (the start-period check of the receipts and payments analysis) shows
+    // that one box and the session is opened again; the actions that open sessions of their own
+    // work all along.
+    const bool killed = how == kKill;
+    bool sessionCalled = false;
+    const auto boxesOf = [&](const char *action, bool oneBox, bool callsSession) {
+        QStringList texts;
         for (const auto &box : f.messages.boxes())
-            seen += QStringLiteral("\n  ") + box.text;
-        const bool ok = (count == 1 && !f.messages.last().text.trimmed().isEmpty()) || (how == kKill && count == 0);
+            texts << box.text;
         f.messages.clear();
-        return std::make_pair(ok, seen);
+        const QString seen = QStringLiteral("%1: %2 boxes\n  ").arg(QLatin1String(action)).arg(texts.size())
+                             + texts.join(QStringLiteral("\n  "));
+        if (killed) {
+            const bool first = callsSession && !std::exchange(sessionCalled, true);
+            return std::make_pair(texts.size() == (first ? 1 : 0), seen);
+        }
+        const bool distinct = QSet<QString>(texts.begin(), texts.end()).size() == texts.size();
+        const bool saying = std::none_of(texts.begin(), texts.end(), [](const QString &t) { return t.trimmed().isEmpty(); });
+        return std::make_pair((oneBox ? texts.size() == 1 : !texts.isEmpty()) && distinct && saying, seen);
     };
-#define QV_ONE_BOX(action)                                                                                        \
+#define QV_BOXES(action, oneBox, callsSession)                                                                     \
     do {                                                                                                           \
-        const auto [ok, seen] = boxesOf(action);                                                                   \
+        const auto [ok, seen] = boxesOf(action, oneBox, callsSession);                                             \
         QVERIFY(alive);                                                                                            \
         QVERIFY2(ok, qPrintable(seen));                                                                            \
     } while (false)
     click(page->lblRefresh);
-    QV_ONE_BOX("refresh link");
+    QV_BOXES("refresh link", true, false);
     QCOMPARE(board(page), filled);   // what the board showed stays
     page->setRefreshTime(0);
     page->tmrRefresh_Timer();
-    QV_ONE_BOX("timer tick");
+    QV_BOXES("timer tick", true, false);
     for (int analysis : {1, 2, 0}) {
         click(page->lblWork[analysis]);
-        QV_ONE_BOX("analysis");
+        QV_BOXES("analysis", false, analysis == 1);
         click(page->imgSearch);
-        QV_ONE_BOX("query button");
+        QV_BOXES("query button", false, analysis == 1);
     }
+    QVERIFY(!killed || sessionCalled);
     click(report);
-    QV_ONE_BOX("report");
-    QCOMPARE(f.childWindows(), how == kKill ? windows + 1 : windows);
-#undef QV_ONE_BOX
+    QV_BOXES("report", true, false);
+    QCOMPARE(f.childWindows(), killed ? windows + 1 : windows);
+#undef QV_BOXES
 
     QVERIFY(f.restoreDatabase(how));
     page->fpGrid[0]->SetText(2, 1, QString());   // filled again by the refresh
@@ -282,6 +357,155 @@ void tst_DatabaseGone::noRefreshStartsWhileItsBoxIsUp()
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(page->RefreshTimeIncreament(), 0);
     QVERIFY(!page->mRefreshTicker->isRefreshing());
+}
+
+void tst_DatabaseGone::differentFailuresOfOneActionAllShow()
+{
+    GonePageFixture f(false);
+    // The purchase component is missing, the sales component is not the report it should be.
+    f.fakes.fail(QStringLiteral("QAVPurchaseRpt.Rpt119"));
+    f.fakes.add(QStringLiteral("QAVSaleRpt.Rpt138"), [] { return new QObject; });
+    dlgDataFlow *page = f.showPage();
+    QVERIFY(page);
+    const auto texts = [&] {
+        QStringList all;
+        for (const auto &box : f.messages.boxes())
+            all << box.text;
+        f.messages.clear();
+        return all;
+    };
+    texts();
+    click(page->lblRefresh);
+    const QStringList board = texts();
+    QCOMPARE(board.size(), 2);
+    QVERIFY2(board.at(0) != board.at(1), qPrintable(board.join(QLatin1Char('\n'))));
+
+    // A statement link clicked while the analysis lets the pending events through is an action of
+    // its own: its box shows, and so do the analysis' own.
+    dlgDataFlow::setTag(page->lblBottom[1], QString());
+    QMetaObject::invokeMethod(page, [page] { click(page->lblBottom[1]); }, Qt::QueuedConnection);
+    click(page->lblWork[3]);
+    QCOMPARE(texts(), QStringList({QStringLiteral("所登录账套中不存在利润表或者用户没有权限！"), board.at(0), board.at(1)}));
+}
+
+void tst_DatabaseGone::refreshWaitsForTheRunningHandler_data()
+{
+    QTest::addColumn<Entry>("entry");
+    QTest::newRow("board refresh link") << Entry::RefreshLink;
+    QTest::newRow("board timer tick") << Entry::TimerTick;
+    QTest::newRow("analysis selection") << Entry::Analysis;
+    QTest::newRow("query button") << Entry::QueryButton;
+    QTest::newRow("first build") << Entry::FirstBuild;
+    QTest::newRow("report launch through the service") << Entry::ElementLaunch;
+    QTest::newRow("statement launch that fails") << Entry::TagLaunchError;
+    QTest::newRow("statement missing") << Entry::MissingStatement;
+    QTest::newRow("auto-refresh settings") << Entry::RefreshDialog;
+    QTest::newRow("report settings") << Entry::ReportSettings;
+    QTest::newRow("report import") << Entry::ReportImport;
+}
+
+// Another program asks for a refresh over the bus while a handler of the page has a box or a
+// dialog up: the page is not rebuilt under the handler; once the handler is done it is rebuilt,
+// once however often it was asked.
+void tst_DatabaseGone::refreshWaitsForTheRunningHandler()
+{
+    QFETCH(Entry, entry);
+    GonePageFixture f(false);
+    // The order-execution component fails: the board and that analysis show its box.
+    f.fakes.fail(QStringLiteral("QAVPurchaseRpt.Rpt119"));
+    f.fakes.fail(QStringLiteral("QAVDemoFunc.Report"));
+    f.fakes.fail(QStringLiteral("Fail.Statement"));
+    f.fakes.add(QStringLiteral("QavUJReportInOrOut.clsMain"), [] { return new AskingImporter; });
+    dlgDataFlow *page = f.showPage();
+    QVERIFY(page);
+    framework::MDIMain *main = framework::MDIMain::existing();
+    int pagesMade = 0;
+    framework::setHomePageFactory([&pagesMade] {
+        ++pagesMade;
+        return new dlgDataFlow;
+    });
+    if (entry == Entry::QueryButton)
+        click(page->lblWork[3]);
+    dlgDataFlow::setTag(page->lblBottom[0], QStringLiteral("1;Fail.Statement;0;;资产负债表;False"));
+    dlgDataFlow::setTag(page->lblBottom[1], QString());
+
+    LoopingPresenter boxes;
+    platform::PresenterScope scope(&boxes);
+    bool asked = false;
+    bool survived = false;
+    QPointer<framework::HomePage> underway;
+    // The refresh comes while the box or dialog is up; what the box's message loop would delete
+    // goes at once.
+    const auto askForRefresh = [&] {
+        if (asked)
+            return;
+        asked = true;
+        underway = main->homePage();
+        framework::GetMainService()->Refresh(false);
+        framework::GetMainService()->Refresh(false);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        survived = !underway.isNull();
+    };
+    boxes.whileUp = askForRefresh;
+    QObject context;
+    const auto onDialog = [&](const QString &button) {
+        onModalDialog(&context, [&, button](QDialog *dialog) {
+            askForRefresh();
+            if (auto *pressed = button.isEmpty() ? nullptr : dialog->findChild<QPushButton *>(button))
+                pressed->click();
+            else
+                dialog->reject();
+        });
+    };
+
+    switch (entry) {
+    case Entry::RefreshLink:
+        click(page->lblRefresh);
+        break;
+    case Entry::TimerTick:
+        page->setRefreshTime(0);
+        page->tmrRefresh_Timer();
+        break;
+    case Entry::Analysis:
+        click(page->lblWork[3]);
+        break;
+    case Entry::QueryButton:
+        click(page->imgSearch);
+        break;
+    case Entry::FirstBuild:
+        main->RefreshEnvironment(false);
+        QTRY_VERIFY(asked);
+        break;
+    case Entry::ElementLaunch:
+        click(f.reportLink(page));
+        break;
+    case Entry::TagLaunchError:
+        click(page->lblBottom[0]);
+        break;
+    case Entry::MissingStatement:
+        click(page->lblBottom[1]);
+        break;
+    case Entry::RefreshDialog:
+        onDialog(QStringLiteral("cmdOK"));
+        page->ShowRefreshDialog();
+        QCOMPARE(homepage::ReadRefreshSetting(), QStringLiteral("0")); // saved, the old page's timer set
+        break;
+    case Entry::ReportSettings:
+        onDialog(QString());
+        page->SetReport();
+        break;
+    case Entry::ReportImport:
+        click(page->imgImport);
+        break;
+    }
+    QVERIFY2(asked, "no box or dialog came up");
+    QVERIFY2(survived, "the page was closed under its handler");
+    QTRY_VERIFY(underway.isNull());
+    QTRY_VERIFY(framework::gHomePageReady);
+    QCoreApplication::processEvents();
+    QCOMPARE(pagesMade, entry == Entry::FirstBuild ? 2 : 1);
+    QVERIFY(main->homePage());
 }
 
 QV_TEST_MAIN(tst_DatabaseGone)

@@ -15,10 +15,38 @@
 #include <QTimer>
 #include <QTest>
 
+#include <functional>
+#include <utility>
+
 using namespace qv::platform;
 
 using Icon = MessagePresenter::Icon;
 using Buttons = MessagePresenter::Buttons;
+
+namespace {
+
+// Records the boxes and, as a real box's message loop does, runs other work while one is up.
+class ScriptedPresenter : public RecordingPresenter
+{
+public:
+    int show(const QString &text, const QString &title, Icon icon, Buttons buttons) override
+    {
+        const int answer = RecordingPresenter::show(text, title, icon, buttons);
+        if (whileUp)
+            whileUp();
+        return answer;
+    }
+    QStringList texts() const
+    {
+        QStringList all;
+        for (const Box &box : boxes())
+            all << box.text;
+        return all;
+    }
+    std::function<void()> whileUp;
+};
+
+} // namespace
 
 class TestUiBasics : public QObject
 {
@@ -78,6 +106,91 @@ private slots:
             QCOMPARE(MessagePresenter::current(), &outer);
         }
         QCOMPARE(MessagePresenter::current(), production);
+    }
+
+    // One action's boxes: a text shown once in the action is not shown again; another text is.
+    // Whatever runs under one of its boxes or inside one of its yields is other work, with a count
+    // of its own.
+    void actionShowsEachTextOnce()
+    {
+        ScriptedPresenter boxes;
+        PresenterScope scope(&boxes);
+        const auto ok = [](const QString &text) {
+            return MessagePresenter::current()->show(text, QStringLiteral("t"), Icon::Critical, Buttons::OK);
+        };
+        {
+            ActionMessageScope action;
+            QCOMPARE(ok(QStringLiteral("库已断开")), int(MessagePresenter::OK));
+            QCOMPARE(ok(QStringLiteral("库已断开")), int(MessagePresenter::OK));   // logged, not shown
+            ok(QStringLiteral("采购组件失败"));
+            ok(QStringLiteral("销售组件失败"));
+            // A question always asks, the same text or not.
+            for (int i = 0; i < 2; ++i) {
+                boxes.enqueueAnswer(MessagePresenter::No);
+                QCOMPARE(MessagePresenter::current()->show(QStringLiteral("库已断开"), QStringLiteral("t"),
+                                                           Icon::Question, Buttons::YesNo),
+                         int(MessagePresenter::No));
+            }
+            {
+                ActionMessageScope sameAction; // a step of the action that opens its own scope
+                ok(QStringLiteral("销售组件失败"));
+                ok(QStringLiteral("存货组件失败"));
+            }
+            ok(QStringLiteral("存货组件失败"));
+        }
+        const QStringList shown{"库已断开", "采购组件失败", "销售组件失败", "库已断开", "库已断开", "存货组件失败"};
+        QCOMPARE(boxes.texts(), shown);
+        boxes.clear();
+        {
+            ActionMessageScope action;   // a new action shows its texts again
+            ok(QStringLiteral("库已断开"));
+        }
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("库已断开")});
+    }
+
+    void workUnderAnActionsBoxOrYieldIsNotTheAction_data()
+    {
+        QTest::addColumn<bool>("underBox");
+        QTest::newRow("under the action's box") << true;
+        QTest::newRow("inside the action's yield") << false;
+    }
+    void workUnderAnActionsBoxOrYieldIsNotTheAction()
+    {
+        QFETCH(bool, underBox);
+        ScriptedPresenter boxes;
+        PresenterScope scope(&boxes);
+        const auto ok = [](const QString &text) {
+            MessagePresenter::current()->show(text, QStringLiteral("t"), Icon::Critical, Buttons::OK);
+        };
+        // Other work: a click or a tick that runs while the action waits. Its boxes pass the
+        // action's scope: the same text as the action's shows, and counts for neither of them.
+        const auto otherWork = [&] {
+            ok(QStringLiteral("库已断开"));
+            ok(QStringLiteral("库已断开"));
+            ActionMessageScope ownAction;
+            ok(QStringLiteral("报表组件失败"));
+            ok(QStringLiteral("报表组件失败"));
+        };
+        {
+            ActionMessageScope action;
+            bool pending = true;
+            if (underBox) {
+                boxes.whileUp = [&pending, &otherWork] {
+                    if (std::exchange(pending, false))
+                        otherWork();
+                };
+            } else {
+                ActionMessageScope::Yield yield;
+                otherWork();
+            }
+            ok(QStringLiteral("库已断开"));
+            ok(QStringLiteral("报表组件失败"));
+            ok(QStringLiteral("库已断开"));
+        }
+        const QStringList other{"库已断开", "库已断开", "报表组件失败"};
+        const QStringList shown = underBox ? QStringList{"库已断开"} + other + QStringList{"报表组件失败"}
+                                           : other + QStringList{"库已断开", "报表组件失败"};
+        QCOMPARE(boxes.texts(), shown);
     }
 
     void styleNumbers_data()
