@@ -10,8 +10,6 @@
 #include <functional>
 #include <memory>
 
-class QPluginLoader;
-
 namespace qv::platform {
 
 class ComponentRegistry

@@ -3,6 +3,8 @@
 #include "platform/com/dispatch.h"
 #include "testmain.h"
 
+#include <QLibraryInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace qv::platform;
@@ -59,6 +61,26 @@ private slots:
         QVERIFY(faults.contains(QStringLiteral("libbrokenplugin.so")));
         // A failed library is not retried on every call, and still answers 429.
         QVERIFY_THROWS_EXCEPTION(ComError, registry.create(QStringLiteral("Fixture.Broken")));
+    }
+
+    // The metadata is read from the library file itself: a plugin of Qt's own, built elsewhere, is
+    // read as well and told apart by its interface.
+    void pluginsOfOtherInterfacesAreFaults()
+    {
+        const QString qtPlugin = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/imageformats/libqgif.so");
+        if (!QFile::exists(qtPlugin))
+            QSKIP("Qt's GIF plugin is not installed");
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(qtPlugin, dir.filePath(QStringLiteral("libqgif.so"))));
+        QVERIFY(QFile::copy(QStringLiteral(QV_FIXTURE_COMPONENT_DIR "/libgoodplugin.so"),
+                            dir.filePath(QStringLiteral("libgoodplugin.so"))));
+        auto &registry = ComponentRegistry::instance();
+        registry.setComponentDirectory(dir.path());
+        const auto faults = registry.pluginFaults();
+        QCOMPARE(faults.value(QStringLiteral("libqgif.so")), QStringLiteral("plugin of another interface"));
+        QCOMPARE(faults.size(), 1);
+        QVERIFY(registry.isRegistered(QStringLiteral("Fixture.Other")));
+        QVERIFY(registry.create(QStringLiteral("Fixture.Good")));
     }
 
     void inProcessFactoryWinsAndCanBeRemoved()
