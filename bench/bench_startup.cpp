@@ -7,7 +7,9 @@
 // entry point runs it). The password check that the login does (one verification of the demo
 // administrator's stored hash) is timed in this process. The medians are printed with the console's
 // ratio to the bare window and to the bare window plus the password check; with --lines the demo
-// set is also built with that many document lines and timed again.
+// set is also built with that many document lines and timed again. Each figure is also given in
+// processor time (user + system, every thread of the sample): on a machine that other work keeps
+// busy the elapsed times wander, the processor times much less.
 #include "framework/globals.h"
 #include "framework/startup.h"
 #include "homepage/dlgdataflow.h"
@@ -26,15 +28,27 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
+#include <ctime>
+#include <sys/resource.h>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 namespace {
 
+// Milliseconds of processor time this process has used so far, all its threads.
+double processorMs()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// The line a child ends its sample with, and the processor time it took to get there.
 void ready()
 {
-    std::printf("ready\n");
+    std::printf("ready %.3f\n", processorMs());
     std::fflush(stdout);
 }
 
@@ -86,8 +100,14 @@ double median(QList<double> values)
     return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
 }
 
-// One sample: milliseconds from the start of a child process to its "ready"; -1 when it failed.
-double sample(const QString &mode, const QProcessEnvironment &env)
+struct Sample
+{
+    double ms = -1;          // elapsed, from the start of the child to its "ready"
+    double processor = -1;   // the child's processor time until then
+};
+
+// One sample; negative times when it failed.
+Sample sample(const QString &mode, const QProcessEnvironment &env)
 {
     QProcess child;
     child.setProcessEnvironment(env);
@@ -102,9 +122,10 @@ double sample(const QString &mode, const QProcessEnvironment &env)
     child.waitForFinished(30000);
     if (!out.contains("ready")) {
         std::fprintf(stderr, "%s failed: %s\n", qPrintable(mode), child.readAllStandardError().constData());
-        return -1;
+        return {};
     }
-    return ms;
+    const QByteArray line = out.mid(out.indexOf("ready")).split('\n').value(0);
+    return {ms, line.mid(5).trimmed().toDouble()};
 }
 
 struct DemoSet
@@ -115,17 +136,22 @@ struct DemoSet
 
 QString handOverBlock(const QProcessEnvironment &env);
 
-// Milliseconds of one password verification as the login does it (the demo administrator's
-// password against a hash of the same strength).
-double passwordCheck()
+// One password verification as the login does it (the demo administrator's password against a
+// hash of the same strength), elapsed and in processor time.
+Sample passwordCheck()
 {
     static const QString password = QStringLiteral("yaolan-admin");
     static const QString stored = qv::suite::hashPassword(password);
+    timespec cpuStart {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuStart);
     QElapsedTimer clock;
     clock.start();
     if (!qv::suite::verifyPassword(password, stored))
-        return -1;
-    return clock.nsecsElapsed() / 1e6;
+        return {};
+    const double ms = clock.nsecsElapsed() / 1e6;
+    timespec cpuEnd {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuEnd);
+    return {ms, (cpuEnd.tv_sec - cpuStart.tv_sec) * 1e3 + (cpuEnd.tv_nsec - cpuStart.tv_nsec) / 1e6};
 }
 
 bool makeDemo(DemoSet &demo, int lines)
@@ -197,30 +223,53 @@ int main(int argc, char *argv[])
 
     // The samples of one round run one after the other, so that a change in the machine's load
     // weighs on all of them alike.
-    QList<double> bare;
-    QList<double> password;
-    QList<QList<double>> console(sizes.size());
+    QList<Sample> bare;
+    QList<Sample> password;
+    QList<QList<Sample>> console(sizes.size());
     for (int i = 0; i < runs; ++i) {
         bare << sample(QStringLiteral("--bare-child"), QProcessEnvironment::systemEnvironment());
         password << passwordCheck();
         for (qsizetype s = 0; s < sizes.size(); ++s) {
-            const double ms = sample(QStringLiteral("--console-child"), demos.at(s)->env);
-            if (ms < 0)
+            const Sample one = sample(QStringLiteral("--console-child"), demos.at(s)->env);
+            if (one.ms < 0)
                 return 1;
-            console[s] << ms;
+            console[s] << one;
         }
     }
-    const double bareMedian = median(bare);
-    const double passwordMedian = median(password);
+    const auto elapsed = [](const QList<Sample> &samples) {
+        QList<double> values;
+        for (const Sample &one : samples)
+            values << one.ms;
+        return median(values);
+    };
+    const auto processor = [](const QList<Sample> &samples) {
+        QList<double> values;
+        for (const Sample &one : samples)
+            values << one.processor;
+        return median(values);
+    };
+    const double bareMedian = elapsed(bare);
+    const double passwordMedian = elapsed(password);
     const double goalBase = bareMedian + passwordMedian;
     std::printf("bare MDI window, exec to shown:          median %8.1f ms (%d runs)\n", bareMedian, runs);
     std::printf("password check (one verification):       median %8.1f ms\n", passwordMedian);
     for (qsizetype s = 0; s < sizes.size(); ++s) {
-        const double consoleMedian = median(console.at(s));
+        const double consoleMedian = elapsed(console.at(s));
         std::printf("qvmain, exec to home page built (%s): median %8.1f ms, %.2f x bare, "
                     "%.2f x (bare + password check)\n",
                     sizes.at(s) ? qPrintable(QStringLiteral("%1 lines").arg(sizes.at(s))) : "default set",
                     consoleMedian, consoleMedian / bareMedian, consoleMedian / goalBase);
+    }
+    const double bareProcessor = processor(bare);
+    const double passwordProcessor = processor(password);
+    std::printf("processor time (user + system):          bare %.1f ms, password check %.1f ms\n", bareProcessor,
+                passwordProcessor);
+    for (qsizetype s = 0; s < sizes.size(); ++s) {
+        const double consoleProcessor = processor(console.at(s));
+        std::printf("qvmain processor time (%s):     median %8.1f ms, %.2f x bare, %.2f x (bare + password check)\n",
+                    sizes.at(s) ? qPrintable(QStringLiteral("%1 lines").arg(sizes.at(s))) : "default set",
+                    consoleProcessor, consoleProcessor / bareProcessor,
+                    consoleProcessor / (bareProcessor + passwordProcessor));
     }
     return 0;
 }
