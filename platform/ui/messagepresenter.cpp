@@ -98,11 +98,36 @@ bool MessagePresenter::offers(Buttons buttons, int result)
     return resultsOf(buttons).contains(result);
 }
 
+QString MessagePresenter::boxText(const QString &text)
+{
+    const auto cutAt = [&text](qsizetype at) {
+        if (at > 0 && text.at(at - 1).isHighSurrogate())
+            --at;
+        return text.left(at) + QStringLiteral("……");
+    };
+    int row = 1;
+    int column = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const int width = c == QLatin1Char('\n') ? 0 : c.unicode() >= 0x1100 ? 2 : 1;
+        if (width == 0 || column + width > kBoxRowColumns) {
+            if (++row > kBoxTextRows)
+                return cutAt(i);
+            column = 0;
+        }
+        column += width;
+    }
+    return text;
+}
+
 int WidgetMessagePresenter::show(const QString &text, const QString &title, Icon icon, Buttons buttons)
 {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title);
-    box.setText(text);
+    const QString shown = boxText(text);
+    if (shown != text)
+        qCInfo(lcMessages).noquote() << "message shortened for its box; the whole text:" << text;
+    box.setText(shown);
     switch (icon) {
     case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
     case Icon::Critical: box.setIcon(QMessageBox::Critical); break;

@@ -35,9 +35,19 @@ public:
     static int affirmative(Buttons buttons);
     // Whether a result is one of the buttons of the set.
     static bool offers(Buttons buttons, int result);
+
+    // The part of a text that a box shows: the text itself when it fits, else its beginning up to
+    // kBoxTextRows rows of kBoxRowColumns columns, followed by "……". A Chinese (wide) character takes
+    // two columns, any other one; a line break starts a new row.
+    static QString boxText(const QString &text);
+    // A box's text wraps at about 27 Chinese characters a row on a small screen (a box is no wider
+    // than half of it); 24 rows with the icon, title and button keep the box on an 800 x 600 screen.
+    static constexpr int kBoxRowColumns = 40;
+    static constexpr int kBoxTextRows = 24;
 };
 
-// QMessageBox, parented to the active window.
+// QMessageBox, parented to the active window. A text longer than a box shows is shortened (boxText)
+// and written whole to the log (category "qv.messages").
 class WidgetMessagePresenter : public MessagePresenter
 {
 public:

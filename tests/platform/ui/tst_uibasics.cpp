@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
 #include <QTest>
 
@@ -268,6 +270,66 @@ private slots:
                  result);
         QCOMPARE(title, QStringLiteral("宁伽提示"));
         QCOMPARE(text, QStringLiteral("数据已改动,是否保存?"));
+    }
+
+    // A text of any length shows in a box that stays on the screen with its button in reach; the
+    // whole text goes to the log.
+    void longTextsAreShortenedToWhatABoxShows_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("shortened");
+        const QString fullRow = QString(MessagePresenter::kBoxRowColumns / 2, QChar(0x4E2D));
+        QStringList rows;
+        for (int i = 0; i < MessagePresenter::kBoxTextRows; ++i)
+            rows << fullRow;
+        QTest::newRow("short") << QStringLiteral("组件类型错误,请确认是否支持IBizConsole接口.") << false;
+        QTest::newRow("as many rows as fit") << rows.join(QLatin1Char('\n')) << false;
+        QTest::newRow("one row more") << (rows.join(QLatin1Char('\n')) + QStringLiteral("\n末")) << true;
+        QTest::newRow("a ProgID of 1 MB") << (QStringLiteral("ActiveX 部件不能创建对象 - ") + QString(1 << 20, QLatin1Char('x')))
+                                        << true;
+        QTest::newRow("Chinese text of 1 MB") << QString(1 << 19, QChar(0x4E2D)) << true;
+        QTest::newRow("100,000 short lines") << QStringLiteral("行\r\n").repeated(100000) << true;
+        QTest::newRow("cut inside a surrogate pair")
+            << (QString(MessagePresenter::kBoxRowColumns * MessagePresenter::kBoxTextRows - 1, QLatin1Char('a'))
+                + QString::fromUcs4(U"\U0001F600").repeated(4))
+            << true;
+    }
+    void longTextsAreShortenedToWhatABoxShows()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, shortened);
+        QString shown;
+        QRect box;
+        QRect button;
+        QRect screen;
+        QTimer::singleShot(0, this, [&] {
+            auto *messageBox = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(messageBox);
+            shown = messageBox->text();
+            box = messageBox->frameGeometry();
+            QAbstractButton *ok = messageBox->button(QMessageBox::Ok);
+            button = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+            screen = messageBox->screen()->availableGeometry();
+            ok->click();
+        });
+        if (shortened)
+            QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^message shortened for its box")));
+        WidgetMessagePresenter presenter;
+        QCOMPARE(presenter.show(text, QStringLiteral("宁伽提示"), Icon::Critical, Buttons::OK), int(MessagePresenter::OK));
+        // As tall as the screen at most, and its button on it (a box is as wide as a small screen
+        // when one word of its text is longer than a row).
+        QVERIFY2(box.height() <= screen.height() && screen.contains(button),
+                 qPrintable(QStringLiteral("box %1x%2 on a screen of %3x%4")
+                                .arg(box.width()).arg(box.height()).arg(screen.width()).arg(screen.height())));
+        if (!shortened) {
+            QCOMPARE(shown, text);
+            return;
+        }
+        QVERIFY(shown.endsWith(QStringLiteral("……")));
+        const QString kept = shown.chopped(2);
+        QVERIFY(text.startsWith(kept));
+        QVERIFY(kept.size() <= MessagePresenter::kBoxRowColumns * MessagePresenter::kBoxTextRows);
+        QVERIFY(!kept.back().isHighSurrogate());
     }
 
     // ---- busy cursor ----
