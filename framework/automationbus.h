@@ -4,6 +4,8 @@
 // "<number>|<source>|<description>".
 #pragma once
 
+#include "platform/com/comerror.h"
+
 #include <QDBusContext>
 #include <QObject>
 #include <QVariantMap>
@@ -11,6 +13,35 @@
 namespace qv::framework {
 
 inline const QString kBusErrorName = QStringLiteral("com.quorvel.QAVZOLTRptMain.Error");
+
+// Arguments far beyond what the suite's programs send are refused before anything runs (error 5
+// naming the argument): their ProgIDs, form and function ids, captions and class parameters are at
+// most a few hundred characters, and a launch or login dictionary has a few dozen entries.
+constexpr qsizetype kMaxBusText = 4096;      // characters of a text argument, key or value (bytes of a byte array)
+constexpr qsizetype kMaxBusEntries = 1024;   // entries of a dictionary argument, nested ones and list items included
+
+void requireBusText(const QString &source, const QString &argument, const QString &text);
+void requireBusMap(const QString &source, const QString &argument, const QVariantMap &map);
+
+// Runs a bus member: an error goes back to the bus client as the error reply above. Called other
+// than from the bus (late binding in this process), the error reaches the caller.
+template<typename Fn>
+auto replyErrorsToBus(QDBusContext *context, Fn &&fn) -> decltype(fn())
+{
+    try {
+        return fn();
+    } catch (const platform::ComError &e) {
+        if (!context->calledFromDBus())
+            throw;
+        context->sendErrorReply(kBusErrorName,
+                                QStringLiteral("%1|%2|%3").arg(QString::number(e.number()), e.source(), e.description()));
+    } catch (const std::exception &e) {
+        if (!context->calledFromDBus())
+            throw;
+        context->sendErrorReply(kBusErrorName, QStringLiteral("5|QvMain|%1").arg(QString::fromLocal8Bit(e.what())));
+    }
+    return decltype(fn())();
+}
 
 class MainServiceBus : public QObject, protected QDBusContext
 {

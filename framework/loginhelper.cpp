@@ -1,5 +1,6 @@
 #include "framework/loginhelper.h"
 
+#include "framework/automationbus.h"
 #include "framework/foundation.h"
 #include "framework/handover.h"
 #include "framework/session.h"
@@ -48,8 +49,13 @@ qint32 QVLoginHelper::TaskExec(qint32 lSubSysID, const QString &cFuncId, const Q
 int QVLoginHelper::BusTaskExec(int lSubSysID, const QString &cFuncId, int iLockType, int iYear, int iPeriod,
                                const QString &lRowID)
 {
-    return TaskExec(lSubSysID, cFuncId, QString(), qint16(iLockType), qint16(iYear), qint16(iPeriod),
-                    lRowID.isEmpty() || lRowID == QLatin1String("-1") ? QVariant() : QVariant(lRowID));
+    return replyErrorsToBus(this, [&] {
+        const QString source = QStringLiteral("QVMain.QVLoginHelper");
+        requireBusText(source, QStringLiteral("cFuncId"), cFuncId);
+        requireBusText(source, QStringLiteral("lRowID"), lRowID);
+        return TaskExec(lSubSysID, cFuncId, QString(), qint16(iLockType), qint16(iYear), qint16(iPeriod),
+                        lRowID.isEmpty() || lRowID == QLatin1String("-1") ? QVariant() : QVariant(lRowID));
+    });
 }
 
 bool QVLoginHelper::CommitTask(qint32 lTaskID)

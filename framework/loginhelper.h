@@ -3,12 +3,13 @@
 // class that opens the product's web portal.
 #pragma once
 
+#include <QDBusContext>
 #include <QObject>
 #include <QVariant>
 
 namespace qv::framework {
 
-class QVLoginHelper : public QObject
+class QVLoginHelper : public QObject, protected QDBusContext
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.quorvel.QAVZOLTRptMain.QVLoginHelper")
@@ -22,7 +23,8 @@ public:
     Q_INVOKABLE bool KillTaskByUserID();
 
 public Q_SLOTS:
-    // Bus forms of the three members (a row id of -1 means none).
+    // Bus forms of the three members (a row id of -1 means none). Texts far beyond the suite's are
+    // refused to the bus client (automationbus.h).
     Q_SCRIPTABLE int BusTaskExec(int lSubSysID, const QString &cFuncId, int iLockType, int iYear, int iPeriod,
                                  const QString &lRowID);
     Q_SCRIPTABLE bool BusCommitTask(int lTaskID) { return CommitTask(lTaskID); }

@@ -1,6 +1,7 @@
 #include "platform/bus/singleinstance.h"
 
 #include "platform/bus/busnames.h"
+#include "platform/bus/sessionbus.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -25,7 +26,7 @@ bool SingleInstance::busAvailable() const
 
 SingleInstance::Claim SingleInstance::claim()
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = servingSessionBus();
     if (!bus.isConnected()) {
         qCInfo(lcBus, "no session bus: this console is the only instance and serves no other process");
         return Claim::NoBus;
