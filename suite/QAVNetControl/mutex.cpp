@@ -13,6 +13,10 @@ namespace {
 
 const QString kSource = QStringLiteral("QAVNetControl.Mutex");
 
+// A task's function id names one of the suite's functions ("6011101", "K001"): a short code. A longer
+// one is refused before the task table is touched.
+constexpr qsizetype kMaxFuncIdLength = 64;
+
 const QString kSqliteTable = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS t_NetTask ("
     " FTaskID INTEGER PRIMARY KEY AUTOINCREMENT, FSubSysID INTEGER NOT NULL, FFuncID TEXT NOT NULL,"
@@ -69,6 +73,9 @@ QString machineOf(const QString &station)
 qint32 Mutex::TaskExec(const QString &props, qint32 subSysID, const QString &funcID, const QString &station,
                        qint32 lockType, qint32 year, qint32 period, const QVariant &rowID)
 {
+    if (funcID.size() > kMaxFuncIdLength)
+        raiseError(err::InvalidCall, kSource,
+                   QStringLiteral("功能号过长：%1 个字符，最多 %2 个").arg(funcID.size()).arg(kMaxFuncIdLength));
     const TaskUser user = userOf(props);
     const QString stationKey = station.trimmed().toUpper();
     const QString row = rowID.isValid() && !rowID.isNull() ? rowID.toString().trimmed() : QString();

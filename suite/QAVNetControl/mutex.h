@@ -19,7 +19,8 @@ public:
     // Registers a task of the login's user at the station and returns its id (> 0). Lock type 0
     // shares the function; any other type is exclusive. ComError kErrTaskLocked, naming the holder,
     // when an open task of another user or station on the same subsystem, function, year, period
-    // and row conflicts (either of the two exclusive).
+    // and row conflicts (either of the two exclusive). ComError 5, with nothing written, for a
+    // function id over 64 characters.
     Q_INVOKABLE qint32 TaskExec(const QString &props, qint32 subSysID, const QString &funcID, const QString &station,
                                 qint32 lockType, qint32 year, qint32 period, const QVariant &rowID = QVariant());
     // Ends a task of the login's user; False when it has no such open task.

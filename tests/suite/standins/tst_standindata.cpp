@@ -88,6 +88,7 @@ private Q_SLOTS:
     }
     void taskExec_data();
     void taskExec();
+    void taskWithTooLongAFunctionIdWritesNothing();
     void exclusiveTaskKeepsOthersOut();
     void taskWaitsForAStationRegisteringTheSameFunction();
     void commitTaskEndsOnlyOwnTasks();
@@ -142,6 +143,23 @@ void tst_StandinData::taskExec()
     QCOMPARE(row->value(7).toInt(), 2025);
     QCOMPARE(row->value(8).toInt(), 6);
     QCOMPARE(row->value(9).toString(), rowID);
+}
+
+void tst_StandinData::taskWithTooLongAFunctionIdWritesNothing()
+{
+    test::StandinFixture fixture;
+    QVERIFY(fixture.ok());
+    ComPtr mutex = create("QAVNetControl.Mutex");
+    const auto task = [&](const QString &funcID) {
+        return startTask(mutex.get(), {fixture.props(), 3, funcID, QStringLiteral("TESTHOST"), 1, 2025, 6});
+    };
+    QVERIFY(task(QString(64, QLatin1Char('F'))) > 0);
+    for (const qsizetype length : {65, 1 << 20}) {
+        const ComError refused = expectError([&] { task(QString(length, QLatin1Char('F'))); });
+        QCOMPARE(refused.number(), 5);
+        QVERIFY2(refused.description().size() < 50, qPrintable(refused.description().left(100)));
+    }
+    QCOMPARE(fixture.scalar(QStringLiteral("select count(*) from t_NetTask")).toInt(), 1);
 }
 
 void tst_StandinData::exclusiveTaskKeepsOthersOut()
