@@ -6,11 +6,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qv::suite {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcTbx, "qv.suite.tbx")
 
 const QString kSource = QStringLiteral("QvTbxMgr.ParamDecoder");
 
@@ -34,6 +39,25 @@ QString toBase64Url(const QByteArray &bytes)
     return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
+// A key file that another user can read, write or own is not used, as ssh refuses such a private key:
+// whoever reads it can open and forge this user's hand-over blocks.
+void requireOwnKeyFile(const QFile &file, const QString &path)
+{
+    struct stat info;
+    if (::fstat(file.handle(), &info) != 0)
+        fail(QStringLiteral("无法读取参数密钥文件 %1").arg(path));
+    QString why;
+    if (info.st_uid != ::geteuid())
+        why = QStringLiteral("参数密钥文件 %1 不属于当前用户，不予使用").arg(path);
+    else if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        why = QStringLiteral("参数密钥文件 %1 的权限 %2 过宽，其他用户也能读取，不予使用；请执行 chmod 600 %1")
+                  .arg(path, QString::number(info.st_mode & 0777, 8).rightJustified(4, QLatin1Char('0')));
+    if (why.isEmpty())
+        return;
+    qCWarning(lcTbx).noquote() << why;
+    fail(why);
+}
+
 } // namespace
 
 QByteArray tbxUserKey()
@@ -44,6 +68,7 @@ QByteArray tbxUserKey()
     const QString path = dir + QStringLiteral("/tbxparams.key");
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
+        requireOwnKeyFile(file, path);
         const QByteArray key = file.readAll();
         if (key.size() == crypto_secretbox_KEYBYTES)
             return key;
@@ -53,9 +78,9 @@ QByteArray tbxUserKey()
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QByteArray key(crypto_secretbox_KEYBYTES, '\0');
     crypto_secretbox_keygen(reinterpret_cast<unsigned char *>(key.data()));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    // Made readable by its owner only from the start, not changed after it was created.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         fail(QStringLiteral("无法写入参数密钥文件"));
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (file.write(key) != key.size())
         fail(QStringLiteral("无法写入参数密钥文件"));
     return key;

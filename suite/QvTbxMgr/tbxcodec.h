@@ -15,7 +15,8 @@ namespace qv::suite {
 // open under the user's key.
 QString decodeTbxParams(const QString &block, int algId);
 QString encodeTbxParams(const QString &plainList, int algId);
-// The user's key, made when missing.
+// The user's key, made when missing. ComError 5 (and a warning in the log) for a key file that
+// another user can read or write, or that belongs to another user.
 QByteArray tbxUserKey();
 
 } // namespace qv::suite

@@ -6,11 +6,15 @@
 #include "platform/com/dispatch.h"
 #include "platform/settings/configroot.h"
 #include "suite/QvTbxMgr/tbxcodec.h"
+#include "expecterror.h"
 #include "testmain.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace qv::platform;
 
@@ -95,6 +99,46 @@ private slots:
         setConfigRoot(m_dir.filePath("another-user"));
         QVERIFY_THROWS_EXCEPTION(ComError, qv::suite::decodeTbxParams(sealed, 1));
         setConfigRoot(m_dir.filePath("config"));
+    }
+
+    // Like ssh with a private key: a key file that others can reach is not used, and stays as it is.
+    void keyFileThatOthersCanReachIsRefused_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("used");
+        QTest::newRow("0600") << 0600 << true;
+        QTest::newRow("0400") << 0400 << true;
+        QTest::newRow("0644") << 0644 << false;
+        QTest::newRow("0640") << 0640 << false;
+        QTest::newRow("0604") << 0604 << false;
+        QTest::newRow("0620 (group may replace it)") << 0620 << false;
+    }
+    void keyFileThatOthersCanReachIsRefused()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, used);
+        const QString sealed = qv::suite::encodeTbxParams(QStringLiteral("Username=a;AcctID=2;"), 1);
+        const QString path = configRoot() + "/keys/tbxparams.key";
+        QFile key(path);
+        QVERIFY(key.open(QIODevice::ReadOnly));
+        const QByteArray bytes = key.readAll();
+        key.close();
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+        if (used) {
+            QCOMPARE(qv::suite::decodeTbxParams(sealed, 1), QStringLiteral("Username=a;AcctID=2;"));
+        } else {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("chmod 600")));
+            const ComError refused = qv::test::expectError([&] { qv::suite::decodeTbxParams(sealed, 1); });
+            QCOMPARE(refused.number(), 5);
+            QVERIFY2(refused.description().contains(path) && refused.description().contains(QStringLiteral("chmod 600")),
+                     qPrintable(refused.description()));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("chmod 600")));
+            QVERIFY_THROWS_EXCEPTION(ComError, qv::suite::encodeTbxParams(QStringLiteral("Username=a;"), 1));
+        }
+        QVERIFY(key.open(QIODevice::ReadOnly));
+        QCOMPARE(key.readAll(), bytes);
+        key.close();
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0600), 0);
     }
 
     void decoderComponent()
