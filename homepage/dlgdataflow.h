@@ -62,12 +62,17 @@ public:
     Q_INVOKABLE void ShowRefreshDialog();
 
     QObject *toolBar() const override;
-    platform::CommandBar *Bar() const { return m_bar; }
 
     // Window events the main window passes on.
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Deactivate() override;
+
+private:
+    // The tests reach the page's controls, state and routines through this one class.
+    friend class dlgDataFlowTest;
+
+    platform::CommandBar *Bar() const { return m_bar; }
     // What the analysis routines keep between runs (dates, the chart's row names, runs under way).
     analysis::AnalysisContext &analysisContext() { return mAnalysis; }
 
@@ -277,6 +282,8 @@ private:
     void separateReportButtons();
     // The page's inner size in twips.
     QSizeF pageScaleSize() const;
+    // The controls the page's layout places (the analysis panel's inside has a layout of its own).
+    QList<QWidget *> layoutControls() const;
     bool mArranging = false;     // a layout is being applied: resize handlers wait
     bool mLayoutPending = false; // the page was resized while inactive: laid out at activation
     ImageButtonTracker *mButtonTracker = nullptr;

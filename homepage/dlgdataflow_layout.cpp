@@ -73,21 +73,18 @@ QSizeF dlgDataFlow::pageScaleSize() const
     return QSizeF(screen.pixelsToTwipsX(inner.width()), screen.pixelsToTwipsY(inner.height()));
 }
 
-// The controls the page's layout places (the analysis panel's inside has a layout of its own).
-static QList<QWidget *> layoutControls(const dlgDataFlow &page)
+QList<QWidget *> dlgDataFlow::layoutControls() const
 {
-    QList<QWidget *> controls{page.picTop,  page.imgLogo,  page.imgScreth,  page.imgQuorvel, page.picHead,
-                              page.imgHead, page.lblLeftTitle, page.imgLine, page.imgXXKB,   page.lblXXKB,
-                              page.imgRefresh, page.lblRefresh, page.imgList, page.lblCYBB,  page.picLeft,
-                              page.imgLeftBack, page.imgLeftLine, page.imgSep, page.lblCWFX, page.imgPic,
-                              page.picMid,  page.imgEx,    page.picFx,      page.picRight,   page.picContent,
-                              page.VScrollRpt, page.imgImport, page.imgSet};
+    QList<QWidget *> controls{picTop,     imgLogo,    imgScreth,  imgQuorvel, picHead,     imgHead,   lblLeftTitle,
+                              imgLine,    imgXXKB,    lblXXKB,    imgRefresh, lblRefresh,  imgList,   lblCYBB,
+                              picLeft,    imgLeftBack, imgLeftLine, imgSep,   lblCWFX,     imgPic,    picMid,
+                              imgEx,      picFx,      picRight,   picContent, VScrollRpt,  imgImport, imgSet};
     for (int i = 0; i < kMasterLinks; ++i)
-        controls << page.imgLeft[i] << page.lblLeft[i];
+        controls << imgLeft[i] << lblLeft[i];
     for (int i = 0; i < kStatementLinks; ++i)
-        controls << page.imgBottom[i] << page.lblBottom[i];
+        controls << imgBottom[i] << lblBottom[i];
     for (int i = 0; i < kBoardTiles; ++i)
-        controls << page.picTx[i] << page.img[i] << page.lblTx[i] << page.lblXt[i] << page.fpGrid[i];
+        controls << picTx[i] << img[i] << lblTx[i] << lblXt[i] << fpGrid[i];
     controls.removeAll(nullptr);
     return controls;
 }
@@ -95,7 +92,7 @@ static QList<QWidget *> layoutControls(const dlgDataFlow &page)
 TwipsGeometry dlgDataFlow::readGeometry() const
 {
     TwipsGeometry geometry;
-    for (const QWidget *control : layoutControls(*this))
+    for (const QWidget *control : layoutControls())
         geometry.set(control->objectName(),
                      QRectF(twLeft(control), twTop(control), twWidth(control), twHeight(control)));
     // picBack fills the page; the page's window places it.
@@ -108,7 +105,7 @@ void dlgDataFlow::applyGeometry(const TwipsGeometry &before, const TwipsGeometry
 {
     const bool wasArranging = mArranging;
     mArranging = true;
-    for (QWidget *control : layoutControls(*this)) {
+    for (QWidget *control : layoutControls()) {
         const QString name = control->objectName();
         const QRectF place = after.rect(name);
         if (place == before.rect(name))

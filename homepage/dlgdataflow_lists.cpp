@@ -107,17 +107,17 @@ void dlgDataFlow::ClearReportList()
     }
 }
 
-// Loads report label j when needed and makes it a visible hand-cursor link.
-static void prepareReportLabel(dlgDataFlow *page, int j, const std::function<QLabel *(int)> &load)
+// Loads report label j of the list when needed and makes it a visible hand-cursor link.
+static void prepareReportLabel(QList<QLabel *> &lblSub, int j, const std::function<QLabel *(int)> &load)
 {
-    if (j > 0 && j >= page->lblSub.size()) {
-        QLabel *previous = page->lblSub.at(j - 1);
+    if (j > 0 && j >= lblSub.size()) {
+        QLabel *previous = lblSub.at(j - 1);
         QLabel *label = load(j);
-        page->lblSub.append(label);
+        lblSub.append(label);
         moveTw(label, twLeft(previous), twTop(previous) + twHeight(previous) + 150, twWidth(previous),
                twHeight(previous));
     }
-    QLabel *label = page->lblSub.at(j);
+    QLabel *label = lblSub.at(j);
     label->setCursor(platform::loadResCursor(QStringLiteral("Hand")));
     label->show();
     label->raise();
@@ -140,7 +140,7 @@ void dlgDataFlow::BuildReportList()
         if (eof)
             break;
         step([&] {
-            prepareReportLabel(this, k, load);
+            prepareReportLabel(lblSub, k, load);
             const QString caption = textOf(mReportElements->value(QStringLiteral("FQAVCaption")));
             lblSub.at(k)->setText(caption);
             lblSub.at(k)->setToolTip(caption);
@@ -169,7 +169,7 @@ void dlgDataFlow::BuildReportList()
         if (eof)
             break;
         step([&] {
-            prepareReportLabel(this, k, load);
+            prepareReportLabel(lblSub, k, load);
             const QString caption = textOf(owners->value(QStringLiteral("FFuncName")));
             lblSub.at(k)->setText(caption);
             lblSub.at(k)->setToolTip(caption);

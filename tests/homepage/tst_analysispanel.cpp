@@ -2,6 +2,7 @@
 // selection running once, the zoom, the stock-status chart, an overtaken run; and the information
 // board's auto-refresh wiring.
 #include "demopagefixture.h"
+#include "dlgdataflowtest.h"
 
 #include "analysis/chartrenderer.h"
 #include "homepage/frmrefresh.h"
@@ -25,6 +26,7 @@
 using namespace qv;
 using namespace qv::test;
 using homepage::dlgDataFlow;
+using homepage::dlgDataFlowTest;
 
 namespace {
 
@@ -59,16 +61,17 @@ QString itemCutOff(const QComboBox *combo)
 // panel's title.
 void verifyFilterBarReadable(dlgDataFlow *page)
 {
-    QWidget *bar[] = {page->lblSJ, page->cboSJ, page->lblDJ, page->cboDJ, page->lblDX, page->cboDX, page->imgSearch};
-    for (QComboBox *combo : {page->cboSJ, page->cboDJ, page->cboDX})
-        if (combo->isVisibleTo(page->picFx))
+    dlgDataFlowTest ui = inside(page);
+    QWidget *bar[] = {ui.lblSJ, ui.cboSJ, ui.lblDJ, ui.cboDJ, ui.lblDX, ui.cboDX, ui.imgSearch};
+    for (QComboBox *combo : {ui.cboSJ, ui.cboDJ, ui.cboDX})
+        if (combo->isVisibleTo(ui.picFx))
             QVERIFY2(itemCutOff(combo).isEmpty(), qPrintable(combo->objectName() + ": " + itemCutOff(combo)));
     for (size_t i = 0; i < std::size(bar); ++i) {
-        if (!bar[i]->isVisibleTo(page->picFx))
+        if (!bar[i]->isVisibleTo(ui.picFx))
             continue;
-        QVERIFY2(bar[i]->x() > page->lblJYFX->geometry().right(), qPrintable(bar[i]->objectName()));
+        QVERIFY2(bar[i]->x() > ui.lblJYFX->geometry().right(), qPrintable(bar[i]->objectName()));
         for (size_t j = i + 1; j < std::size(bar); ++j)
-            if (bar[j]->isVisibleTo(page->picFx))
+            if (bar[j]->isVisibleTo(ui.picFx))
                 QVERIFY2(bar[i]->geometry().right() < bar[j]->x(),
                          qPrintable(bar[i]->objectName() + " reaches " + bar[j]->objectName()));
     }
@@ -141,41 +144,42 @@ void tst_AnalysisPanel::filterBarPerAnalysis()
     DemoPageFixture f;
     dlgDataFlow *page = f.showPage();
     QVERIFY(page);
+    dlgDataFlowTest ui = inside(page);
     // The time list is changed first: the selection puts it back to "本日".
-    click(page->lblWork[3]);
-    page->cboSJ->setCurrentIndex(5);
+    click(ui.lblWork[3]);
+    ui.cboSJ->setCurrentIndex(5);
 
-    click(page->lblWork[index]);
-    QCOMPARE(page->mCurrentAnalysis, index);
-    QVERIFY(!page->mSelectingAnalysis);
-    QCOMPARE(page->lblWork[index]->cursor().shape(), Qt::BitmapCursor); // the hand again
+    click(ui.lblWork[index]);
+    QCOMPARE(ui.mCurrentAnalysis, index);
+    QVERIFY(!ui.mSelectingAnalysis);
+    QCOMPARE(ui.lblWork[index]->cursor().shape(), Qt::BitmapCursor); // the hand again
     for (int j = 0; j < 5; ++j)
-        QCOMPARE(background(page->picWork[j]), j == index ? QColor(255, 255, 255) : QColor(228, 242, 255));
+        QCOMPARE(background(ui.picWork[j]), j == index ? QColor(255, 255, 255) : QColor(228, 242, 255));
 
-    QCOMPARE(page->fpSpread->isVisibleTo(page->picFx), grid);
-    QCOMPARE(page->lblNoData->isVisibleTo(page->picFx), !grid);
-    QVERIFY(page->imgSearch->isVisibleTo(page->picFx));
-    QCOMPARE(page->cboSJ->isVisibleTo(page->picFx), time);
-    QCOMPARE(page->lblSJ->isVisibleTo(page->picFx), time);
+    QCOMPARE(ui.fpSpread->isVisibleTo(ui.picFx), grid);
+    QCOMPARE(ui.lblNoData->isVisibleTo(ui.picFx), !grid);
+    QVERIFY(ui.imgSearch->isVisibleTo(ui.picFx));
+    QCOMPARE(ui.cboSJ->isVisibleTo(ui.picFx), time);
+    QCOMPARE(ui.lblSJ->isVisibleTo(ui.picFx), time);
     if (time)
-        QCOMPARE(page->cboSJ->currentText(), QStringLiteral("本日"));
-    QCOMPARE(page->cboDJ->isVisibleTo(page->picFx), !second.isEmpty());
-    QCOMPARE(page->lblDJ->isVisibleTo(page->picFx), !second.isEmpty());
+        QCOMPARE(ui.cboSJ->currentText(), QStringLiteral("本日"));
+    QCOMPARE(ui.cboDJ->isVisibleTo(ui.picFx), !second.isEmpty());
+    QCOMPARE(ui.lblDJ->isVisibleTo(ui.picFx), !second.isEmpty());
     if (!second.isEmpty())
-        QCOMPARE(page->lblDJ->text(), second);
+        QCOMPARE(ui.lblDJ->text(), second);
     if (index == 0)
-        QCOMPARE(items(page->cboDJ), (QStringList{"出库单", "发票"}));
+        QCOMPARE(items(ui.cboDJ), (QStringList{"出库单", "发票"}));
     if (index == 1) {
         // The demo set's currencies, their ids as item data, the first selected.
-        QVERIFY(page->cboDJ->count() > 0);
-        QCOMPARE(page->cboDJ->currentIndex(), 0);
-        QCOMPARE(page->cboDJ->itemData(0).metaType().id(), QMetaType::Int);
-        QVERIFY(page->cboDJ->itemData(0).toInt() > 0);
+        QVERIFY(ui.cboDJ->count() > 0);
+        QCOMPARE(ui.cboDJ->currentIndex(), 0);
+        QCOMPARE(ui.cboDJ->itemData(0).metaType().id(), QMetaType::Int);
+        QVERIFY(ui.cboDJ->itemData(0).toInt() > 0);
     }
-    QCOMPARE(page->cboDX->isVisibleTo(page->picFx), !objects.isEmpty());
+    QCOMPARE(ui.cboDX->isVisibleTo(ui.picFx), !objects.isEmpty());
     if (!objects.isEmpty()) {
-        QCOMPARE(items(page->cboDX), objects);
-        QCOMPARE(page->cboDX->currentIndex(), 0);
+        QCOMPARE(items(ui.cboDX), objects);
+        QCOMPARE(ui.cboDX->currentIndex(), 0);
     }
     verifyFilterBarReadable(page);
 }
@@ -192,8 +196,8 @@ void tst_AnalysisPanel::filterListsFitALargerFont()
     dlgDataFlow *page = f.showPage();
     QVERIFY(page);
     for (int index : {1, 0, 4, 3}) {
-        click(page->lblWork[index]);
-        QCOMPARE(page->mCurrentAnalysis, index);
+        click(inside(page).lblWork[index]);
+        QCOMPARE(inside(page).mCurrentAnalysis, index);
         verifyFilterBarReadable(page);
         if (QTest::currentTestFailed())
             QFAIL(qPrintable(QStringLiteral("analysis %1").arg(index)));
@@ -205,28 +209,29 @@ void tst_AnalysisPanel::selectionRunsOnceAndListsRerun()
     DemoPageFixture f;
     dlgDataFlow *page = f.showPage();
     QVERIFY(page);
-    click(page->lblWork[2]);
-    EventCounter draws(page->MSChart, QEvent::Show);
+    dlgDataFlowTest ui = inside(page);
+    click(ui.lblWork[2]);
+    EventCounter draws(ui.MSChart, QEvent::Show);
     EventCounter pageCursor(page, QEvent::CursorChange);
 
     // Re-selecting draws once.
-    click(page->lblWork[2]);
+    click(ui.lblWork[2]);
     QCOMPARE(draws.count, 1);
     // The query button runs the selected analysis again, under the hourglass.
-    click(page->imgSearch);
+    click(ui.imgSearch);
     QCOMPARE(draws.count, 2);
     QCOMPARE(pageCursor.shapes, (QList<Qt::CursorShape>{Qt::WaitCursor, Qt::ArrowCursor}));
 
     // Selecting an analysis with lists refills them without a run from the lists' notifications
     // (a run from a list goes through the query and sets the page's hourglass).
     pageCursor.shapes.clear();
-    click(page->lblWork[0]);
-    click(page->lblWork[0]);
+    click(ui.lblWork[0]);
+    click(ui.lblWork[0]);
     QCOMPARE(pageCursor.shapes, QList<Qt::CursorShape>{});
     // A list the user changes runs the analysis at once, under the hourglass; so does each list.
-    page->cboSJ->setCurrentIndex(3);
-    page->cboDJ->setCurrentIndex(1);
-    page->cboDX->setCurrentIndex(2);
+    ui.cboSJ->setCurrentIndex(3);
+    ui.cboDJ->setCurrentIndex(1);
+    ui.cboDX->setCurrentIndex(2);
     QCOMPARE(pageCursor.shapes.count(Qt::WaitCursor), 3);
     QCOMPARE(page->cursor().shape(), Qt::ArrowCursor);
 }
@@ -236,11 +241,12 @@ void tst_AnalysisPanel::stockStatusChartOnDemoSet()
     DemoPageFixture f;
     dlgDataFlow *page = f.showPage();
     QVERIFY(page);
+    dlgDataFlowTest ui = inside(page);
     const int boxes = f.messages.count();
-    click(page->lblWork[2]);
+    click(ui.lblWork[2]);
     QCOMPARE(f.messages.count(), boxes);
-    QVERIFY(page->MSChart->isVisible());
-    const platform::BarChartModel &m = page->MSChart->model();
+    QVERIFY(ui.MSChart->isVisible());
+    const platform::BarChartModel &m = ui.MSChart->model();
     QCOMPARE(m.rowCount(), 1);
     QVERIFY(m.columnCount() >= 2);
     QVERIFY(m.columnCount() <= 7);
@@ -259,22 +265,23 @@ void tst_AnalysisPanel::otherAnalysisNeverShowsOldChart()
     f.exec(f.acctPath, {"UPDATE t_ICItem SET FLowLimit = 0, FHighLimit = 0"}); // no item over or under its limits
     dlgDataFlow *page = f.showPage();
     QVERIFY(page);
-    click(page->lblWork[2]);
-    QVERIFY(page->MSChart->isVisible());
-    const QStringList stockColumns = page->MSChart->model().columnNames;
+    dlgDataFlowTest ui = inside(page);
+    click(ui.lblWork[2]);
+    QVERIFY(ui.MSChart->isVisible());
+    const QStringList stockColumns = ui.MSChart->model().columnNames;
 
     // Another analysis that draws nothing shows "无显示数据", not the stock chart under its button.
-    click(page->lblWork[4]);
-    QVERIFY(!page->MSChart->isVisible());
-    QVERIFY(page->lblNoData->isVisible());
+    click(ui.lblWork[4]);
+    QVERIFY(!ui.MSChart->isVisible());
+    QVERIFY(ui.lblNoData->isVisible());
     // The order grid hides the chart; back on the stock status, its chart shows again.
-    click(page->lblWork[3]);
-    QVERIFY(!page->MSChart->isVisible());
-    QVERIFY(page->fpSpread->isVisible());
-    click(page->lblWork[2]);
-    QVERIFY(page->MSChart->isVisible());
-    QVERIFY(!page->fpSpread->isVisible());
-    QCOMPARE(page->MSChart->model().columnNames, stockColumns);
+    click(ui.lblWork[3]);
+    QVERIFY(!ui.MSChart->isVisible());
+    QVERIFY(ui.fpSpread->isVisible());
+    click(ui.lblWork[2]);
+    QVERIFY(ui.MSChart->isVisible());
+    QVERIFY(!ui.fpSpread->isVisible());
+    QCOMPARE(ui.MSChart->model().columnNames, stockColumns);
 }
 
 void tst_AnalysisPanel::overtakenRunDrawsNothing()
@@ -283,21 +290,22 @@ void tst_AnalysisPanel::overtakenRunDrawsNothing()
     f.exec(f.acctPath, {"UPDATE t_ICItem SET FLowLimit = 0, FHighLimit = 0"}); // analysis 4 finds nothing
     dlgDataFlow *page = f.showPage();
     QVERIFY(page);
-    EventCounter draws(page->MSChart, QEvent::Show);
+    dlgDataFlowTest ui = inside(page);
+    EventCounter draws(ui.MSChart, QEvent::Show);
     // A click on analysis 4 waiting in the queue comes through while the stock status starts.
-    QMetaObject::invokeMethod(page, [page] { click(page->lblWork[4]); }, Qt::QueuedConnection);
-    click(page->lblWork[2]);
-    QCOMPARE(page->mCurrentAnalysis, 4);
+    QMetaObject::invokeMethod(page, [page] { click(inside(page).lblWork[4]); }, Qt::QueuedConnection);
+    click(ui.lblWork[2]);
+    QCOMPARE(ui.mCurrentAnalysis, 4);
     QCOMPARE(draws.count, 0);
-    QVERIFY(!page->MSChart->isVisible());
-    QCOMPARE(page->MSChart->model().columnCount(), 0);
-    QCOMPARE(page->analysisContext().runDepth, 0);
-    QVERIFY(!page->mSelectingAnalysis);
+    QVERIFY(!ui.MSChart->isVisible());
+    QCOMPARE(ui.MSChart->model().columnCount(), 0);
+    QCOMPARE(ui.analysisContext().runDepth, 0);
+    QVERIFY(!ui.mSelectingAnalysis);
 
     // The next run is not held back.
-    click(page->lblWork[2]);
+    click(ui.lblWork[2]);
     QCOMPARE(draws.count, 1);
-    QVERIFY(page->MSChart->isVisible());
+    QVERIFY(ui.MSChart->isVisible());
 }
 
 void tst_AnalysisPanel::zoomTogglesAndRelabels()
@@ -305,34 +313,35 @@ void tst_AnalysisPanel::zoomTogglesAndRelabels()
     DemoPageFixture f;
     dlgDataFlow *page = f.showPage();
     QVERIFY(page);
-    click(page->lblWork[1]);
+    dlgDataFlowTest ui = inside(page);
+    click(ui.lblWork[1]);
     // A receipts chart with one long and one short customer name.
     auto rs = platform::Recordset::fromRows({"FCustName", "FAmountFor", "FReceiveAmountFor"},
                                             {{"宁波曜岚商贸有限公司", 10, 5}, {"甲公司", 3, 1}});
-    page->ShowChartDrawing(analysis::DrawAnalysisChart(page->analysisContext(), rs.get(), 1, 0, page->MSChart->model()));
-    QCOMPARE(page->MSChart->model().rowNames, (QStringList{"宁波曜..", "甲公司"}));
-    QCOMPARE(page->MSChart->toolTip(), QStringLiteral("双击放大"));
+    ui.ShowChartDrawing(analysis::DrawAnalysisChart(ui.analysisContext(), rs.get(), 1, 0, ui.MSChart->model()));
+    QCOMPARE(ui.MSChart->model().rowNames, (QStringList{"宁波曜..", "甲公司"}));
+    QCOMPARE(ui.MSChart->toolTip(), QStringLiteral("双击放大"));
 
     // Double-clicking the chart covers the page.
-    auto *view = page->MSChart->findChild<QChartView *>();
+    auto *view = ui.MSChart->findChild<QChartView *>();
     QVERIFY(view);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-    QVERIFY(page->mChartZoomed);
-    QCOMPARE(page->picFx->geometry(), QRect(QPoint(0, 0), page->picBack->size()));
-    QCOMPARE(page->MSChart->toolTip(), QStringLiteral("双击缩小"));
-    QCOMPARE(page->MSChart->model().rowNames, (QStringList{"宁波曜岚商贸有限公司", "甲公司"}));
+    QVERIFY(ui.mChartZoomed);
+    QCOMPARE(ui.picFx->geometry(), QRect(QPoint(0, 0), ui.picBack->size()));
+    QCOMPARE(ui.MSChart->toolTip(), QStringLiteral("双击缩小"));
+    QCOMPARE(ui.MSChart->model().rowNames, (QStringList{"宁波曜岚商贸有限公司", "甲公司"}));
 
     // Re-selecting keeps the zoom; the empty content area and the order grid toggle it too.
-    click(page->lblWork[3]);
-    QVERIFY(page->mChartZoomed);
-    QCOMPARE(page->MSChart->toolTip(), QStringLiteral("双击缩小"));
-    page->fpSpread->cellDoubleClicked(1, 1);
-    QVERIFY(!page->mChartZoomed);
-    QCOMPARE(page->MSChart->toolTip(), QStringLiteral("双击放大"));
-    QTest::mouseDClick(page->picNopic, Qt::LeftButton, {}, QPoint(page->picNopic->width() - 2, 2));
-    QVERIFY(page->mChartZoomed);
-    QTest::mouseDClick(page->lblNoData, Qt::LeftButton, {}, QPoint(2, 2));
-    QVERIFY(!page->mChartZoomed);
+    click(ui.lblWork[3]);
+    QVERIFY(ui.mChartZoomed);
+    QCOMPARE(ui.MSChart->toolTip(), QStringLiteral("双击缩小"));
+    ui.fpSpread->cellDoubleClicked(1, 1);
+    QVERIFY(!ui.mChartZoomed);
+    QCOMPARE(ui.MSChart->toolTip(), QStringLiteral("双击放大"));
+    QTest::mouseDClick(ui.picNopic, Qt::LeftButton, {}, QPoint(ui.picNopic->width() - 2, 2));
+    QVERIFY(ui.mChartZoomed);
+    QTest::mouseDClick(ui.lblNoData, Qt::LeftButton, {}, QPoint(2, 2));
+    QVERIFY(!ui.mChartZoomed);
 }
 
 void tst_AnalysisPanel::panelLaidOutInside()
@@ -340,34 +349,35 @@ void tst_AnalysisPanel::panelLaidOutInside()
     DemoPageFixture f;
     dlgDataFlow *page = f.showPage();
     QVERIFY(page);
-    page->mWidthFactor = 1;
-    homepage::moveTw(page->picFx, 0, 0, 9000, 5000);
-    page->picFx_Resize();
-    QCOMPARE(homepage::twWidth(page->imgHx), 8970.0);
-    QCOMPARE(homepage::twLeft(page->imgSearch), 7905.0);
+    dlgDataFlowTest ui = inside(page);
+    ui.mWidthFactor = 1;
+    homepage::moveTw(ui.picFx, 0, 0, 9000, 5000);
+    ui.picFx_Resize();
+    QCOMPARE(homepage::twWidth(ui.imgHx), 8970.0);
+    QCOMPARE(homepage::twLeft(ui.imgSearch), 7905.0);
     // The list is at least as wide as laid out (975), wider where its items need it.
-    QVERIFY(homepage::twWidth(page->cboDX) >= 975.0);
-    QCOMPARE(homepage::twLeft(page->cboDX), 7905.0 - 50 - homepage::twWidth(page->cboDX));
+    QVERIFY(homepage::twWidth(ui.cboDX) >= 975.0);
+    QCOMPARE(homepage::twLeft(ui.cboDX), 7905.0 - 50 - homepage::twWidth(ui.cboDX));
     for (int i = 0; i < 5; ++i) {
-        QCOMPARE(homepage::twTop(page->picWork[i]), 545.0 + i * 360);
-        QCOMPARE(page->lblWork[i]->cursor().shape(), Qt::BitmapCursor);
+        QCOMPARE(homepage::twTop(ui.picWork[i]), 545.0 + i * 360);
+        QCOMPARE(ui.lblWork[i]->cursor().shape(), Qt::BitmapCursor);
     }
     const double nopicWidth = 9000 - (60 + 2070 + 15) - 120;
-    QCOMPARE(homepage::twWidth(page->picNopic), nopicWidth);
-    QCOMPARE(homepage::twHeight(page->fpSpread), 1695.0);
-    QCOMPARE(page->fpSpread->ColWidth(1), nopicWidth / 3 - 15);
-    QCOMPARE(homepage::twWidth(page->MSChart), nopicWidth - 240);
+    QCOMPARE(homepage::twWidth(ui.picNopic), nopicWidth);
+    QCOMPARE(homepage::twHeight(ui.fpSpread), 1695.0);
+    QCOMPARE(ui.fpSpread->ColWidth(1), nopicWidth / 3 - 15);
+    QCOMPARE(homepage::twWidth(ui.MSChart), nopicWidth - 240);
     // Too narrow for the content area: it keeps its size, the buttons are still placed.
-    homepage::moveTw(page->picFx, 0, 0, 2000, 5000);
-    page->picFx_Resize();
-    QCOMPARE(homepage::twWidth(page->picNopic), nopicWidth);
-    QCOMPARE(homepage::twWidth(page->imgHx), 1970.0);
+    homepage::moveTw(ui.picFx, 0, 0, 2000, 5000);
+    ui.picFx_Resize();
+    QCOMPARE(homepage::twWidth(ui.picNopic), nopicWidth);
+    QCOMPARE(homepage::twWidth(ui.imgHx), 1970.0);
 
-    QCOMPARE(page->lblJYFX->text(), QStringLiteral("经营分析"));
-    QVERIFY(page->lblJYFX->font().bold());
-    QCOMPARE(page->lblJYFX->font().pointSize(), 9);
-    QCOMPARE(page->lblJYFX->palette().color(QPalette::WindowText), QColor(74, 93, 143));
-    QCOMPARE(page->lblNoData->palette().color(QPalette::WindowText), QColor(90, 138, 205));
+    QCOMPARE(ui.lblJYFX->text(), QStringLiteral("经营分析"));
+    QVERIFY(ui.lblJYFX->font().bold());
+    QCOMPARE(ui.lblJYFX->font().pointSize(), 9);
+    QCOMPARE(ui.lblJYFX->palette().color(QPalette::WindowText), QColor(74, 93, 143));
+    QCOMPARE(ui.lblNoData->palette().color(QPalette::WindowText), QColor(90, 138, 205));
 }
 
 void tst_AnalysisPanel::refreshFromStoredSetting_data()
@@ -392,22 +402,23 @@ void tst_AnalysisPanel::refreshFromStoredSetting()
         homepage::SaveRefreshSetting(stored);
     dlgDataFlow *page = f.showPage();
     QVERIFY(page);
-    QCOMPARE(page->tmrRefresh->isActive(), on);
-    QCOMPARE(page->tmrRefresh->interval(), 1000);
+    dlgDataFlowTest ui = inside(page);
+    QCOMPARE(ui.tmrRefresh->isActive(), on);
+    QCOMPARE(ui.tmrRefresh->interval(), 1000);
     QCOMPARE(page->RefreshTime(), period);
     QCOMPARE(page->RefreshTimeIncreament(), 0);
     if (!on)
         return;
     // Ticks count up to the period; the manual refresh leaves the count alone. The page's own
     // timer is held so that only these ticks count, however slowly the test runs.
-    page->tmrRefresh->stop();
+    ui.tmrRefresh->stop();
     page->setRefreshTime(3);
-    page->tmrRefresh_Timer();
-    page->tmrRefresh_Timer();
+    ui.tmrRefresh_Timer();
+    ui.tmrRefresh_Timer();
     QCOMPARE(page->RefreshTimeIncreament(), 2);
-    click(page->lblRefresh);
+    click(ui.lblRefresh);
     QCOMPARE(page->RefreshTimeIncreament(), 2);
-    page->tmrRefresh_Timer();
+    ui.tmrRefresh_Timer();
     QCOMPARE(page->RefreshTimeIncreament(), 0);
 }
 
@@ -416,7 +427,7 @@ void tst_AnalysisPanel::refreshDialogAppliesToPage()
     DemoPageFixture f;
     dlgDataFlow *page = f.showPage();
     QVERIFY(page);
-    QVERIFY(!page->tmrRefresh->isActive());
+    QVERIFY(!inside(page).tmrRefresh->isActive());
     page->setRefreshTimeIncreament(7);
     // The main window opens the dialog by name; the user sets two minutes.
     QTimer::singleShot(0, [] {
@@ -428,7 +439,7 @@ void tst_AnalysisPanel::refreshDialogAppliesToPage()
     });
     platform::dispatch::call(page, QStringLiteral("ShowRefreshDialog"));
     QVERIFY(!QApplication::activeModalWidget());
-    QVERIFY(page->tmrRefresh->isActive());
+    QVERIFY(inside(page).tmrRefresh->isActive());
     QCOMPARE(platform::dispatch::get(page, QStringLiteral("RefreshTime")).toInt(), 120);
     QCOMPARE(platform::dispatch::get(page, QStringLiteral("RefreshTimeIncreament")).toInt(), 0);
     QCOMPARE(homepage::ReadRefreshSetting(), QStringLiteral("2"));

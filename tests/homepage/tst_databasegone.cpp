@@ -4,6 +4,7 @@
 // the page works again once the database is back. A refresh of the whole console asked for while
 // one of the page's handlers has a box or a dialog up waits for that handler.
 #include "demopagefixture.h"
+#include "dlgdataflowtest.h"
 
 #include "framework/mainservice.h"
 #include "framework/session.h"
@@ -38,6 +39,7 @@
 using namespace qv;
 using namespace qv::test;
 using homepage::dlgDataFlow;
+using homepage::dlgDataFlowTest;
 
 namespace {
 
@@ -47,10 +49,10 @@ const QString kKill = QStringLiteral("postgresql: session killed");
 const QString kStop = QStringLiteral("postgresql: server stopped");
 
 // Every cell of the information board's three grids, as shown.
-QStringList board(const dlgDataFlow *page)
+QStringList board(dlgDataFlow *page)
 {
     QStringList cells;
-    for (const platform::SpreadGrid *grid : page->fpGrid) {
+    for (const platform::SpreadGrid *grid : inside(page).fpGrid) {
         for (int row = 1; row <= grid->maxRows(); ++row) {
             for (int col = 1; col <= grid->maxCols(); ++col)
                 cells << grid->displayedText(col, row);
@@ -135,9 +137,9 @@ public:
     }
 
     // A link of the report list that opens a report of the demo set in a window of its own.
-    QLabel *reportLink(const dlgDataFlow *page) const
+    QLabel *reportLink(dlgDataFlow *page) const
     {
-        for (QLabel *label : page->lblSub) {
+        for (QLabel *label : inside(page).lblSub) {
             if (!label->isHidden() && label->text() == QStringLiteral("即时库存查询"))
                 return label;
         }
@@ -261,12 +263,13 @@ void tst_DatabaseGone::eachFailureOnceAndBackAfterwards()
     QVERIFY2(f.error.isEmpty(), qPrintable(f.error));
     dlgDataFlow *page = f.showPage();
     QVERIFY(page);
+    dlgDataFlowTest ui = inside(page);
     QPointer<dlgDataFlow> alive(page);
     const QStringList filled = board(page);
     QVERIFY(!filled.isEmpty());
     QLabel *report = f.reportLink(page);
     QStringList links;
-    for (QLabel *label : page->lblSub)
+    for (QLabel *label : ui.lblSub)
         links << label->text() + (label->isHidden() ? QStringLiteral(" (hidden)") : QString());
     QVERIFY2(report, qPrintable(links.join(QLatin1Char(','))));
     const int windows = f.childWindows();
@@ -301,16 +304,16 @@ void tst_DatabaseGone::eachFailureOnceAndBackAfterwards()
         QVERIFY(alive);                                                                                            \
         QVERIFY2(ok, qPrintable(seen));                                                                            \
     } while (false)
-    click(page->lblRefresh);
+    click(ui.lblRefresh);
     QV_BOXES("refresh link", true, false);
     QCOMPARE(board(page), filled);   // what the board showed stays
     page->setRefreshTime(0);
-    page->tmrRefresh_Timer();
+    ui.tmrRefresh_Timer();
     QV_BOXES("timer tick", true, false);
     for (int analysis : {1, 2, 0}) {
-        click(page->lblWork[analysis]);
+        click(ui.lblWork[analysis]);
         QV_BOXES("analysis", false, analysis == 1);
-        click(page->imgSearch);
+        click(ui.imgSearch);
         QV_BOXES("query button", false, analysis == 1);
     }
     QVERIFY(!killed || sessionCalled);
@@ -320,12 +323,12 @@ void tst_DatabaseGone::eachFailureOnceAndBackAfterwards()
 #undef QV_BOXES
 
     QVERIFY(f.restoreDatabase(how));
-    page->fpGrid[0]->SetText(2, 1, QString());   // filled again by the refresh
-    click(page->lblRefresh);
+    ui.fpGrid[0]->SetText(2, 1, QString());   // filled again by the refresh
+    click(ui.lblRefresh);
     QCOMPARE(f.messages.count(), 0);
     QCOMPARE(board(page), filled);
     for (int analysis : {1, 2, 0}) {
-        click(page->lblWork[analysis]);
+        click(ui.lblWork[analysis]);
         QCOMPARE(f.messages.count(), 0);
     }
     const int before = f.childWindows();
@@ -339,6 +342,7 @@ void tst_DatabaseGone::noRefreshStartsWhileItsBoxIsUp()
     GonePageFixture f(false);
     dlgDataFlow *page = f.showPage();
     QVERIFY(page);
+    dlgDataFlowTest ui = inside(page);
     QVERIFY(f.breakDatabase(kRename));
     LoopingPresenter boxes;
     platform::PresenterScope scope(&boxes);
@@ -346,17 +350,17 @@ void tst_DatabaseGone::noRefreshStartsWhileItsBoxIsUp()
     QObject context;
     boxes.whileUp = [&] {
         // The timer refreshes every second: its ticks and the link while the box is up start nothing.
-        QObject::connect(page->mRefreshTicker->tmrRefresh(), &QTimer::timeout, &context, [&] { ++ticksSeen; });
-        click(page->lblRefresh);
+        QObject::connect(ui.mRefreshTicker->tmrRefresh(), &QTimer::timeout, &context, [&] { ++ticksSeen; });
+        click(ui.lblRefresh);
         QTest::qWait(2300);
-        page->mRefreshTicker->SwitchOff();
+        ui.mRefreshTicker->SwitchOff();
     };
-    page->mRefreshTicker->ApplySetting(QStringLiteral("00"));
-    click(page->lblRefresh);
+    ui.mRefreshTicker->ApplySetting(QStringLiteral("00"));
+    click(ui.lblRefresh);
     QVERIFY(ticksSeen >= 2);
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(page->RefreshTimeIncreament(), 0);
-    QVERIFY(!page->mRefreshTicker->isRefreshing());
+    QVERIFY(!ui.mRefreshTicker->isRefreshing());
 }
 
 void tst_DatabaseGone::differentFailuresOfOneActionAllShow()
@@ -367,6 +371,7 @@ void tst_DatabaseGone::differentFailuresOfOneActionAllShow()
     f.fakes.add(QStringLiteral("QAVSaleRpt.Rpt138"), [] { return new QObject; });
     dlgDataFlow *page = f.showPage();
     QVERIFY(page);
+    dlgDataFlowTest ui = inside(page);
     const auto texts = [&] {
         QStringList all;
         for (const auto &box : f.messages.boxes())
@@ -375,16 +380,16 @@ void tst_DatabaseGone::differentFailuresOfOneActionAllShow()
         return all;
     };
     texts();
-    click(page->lblRefresh);
+    click(ui.lblRefresh);
     const QStringList board = texts();
     QCOMPARE(board.size(), 2);
     QVERIFY2(board.at(0) != board.at(1), qPrintable(board.join(QLatin1Char('\n'))));
 
     // A statement link clicked while the analysis lets the pending events through is an action of
     // its own: its box shows, and so do the analysis' own.
-    dlgDataFlow::setTag(page->lblBottom[1], QString());
-    QMetaObject::invokeMethod(page, [page] { click(page->lblBottom[1]); }, Qt::QueuedConnection);
-    click(page->lblWork[3]);
+    homepage::setTag(ui.lblBottom[1], QString());
+    QMetaObject::invokeMethod(page, [page] { click(inside(page).lblBottom[1]); }, Qt::QueuedConnection);
+    click(ui.lblWork[3]);
     QCOMPARE(texts(), QStringList({QStringLiteral("所登录账套中不存在利润表或者用户没有权限！"), board.at(0), board.at(1)}));
 }
 
@@ -418,6 +423,7 @@ void tst_DatabaseGone::refreshWaitsForTheRunningHandler()
     f.fakes.add(QStringLiteral("QavUJReportInOrOut.clsMain"), [] { return new AskingImporter; });
     dlgDataFlow *page = f.showPage();
     QVERIFY(page);
+    dlgDataFlowTest ui = inside(page);
     framework::MDIMain *main = framework::MDIMain::existing();
     int pagesMade = 0;
     framework::setHomePageFactory([&pagesMade] {
@@ -425,9 +431,9 @@ void tst_DatabaseGone::refreshWaitsForTheRunningHandler()
         return new dlgDataFlow;
     });
     if (entry == Entry::QueryButton)
-        click(page->lblWork[3]);
-    dlgDataFlow::setTag(page->lblBottom[0], QStringLiteral("1;Fail.Statement;0;;资产负债表;False"));
-    dlgDataFlow::setTag(page->lblBottom[1], QString());
+        click(ui.lblWork[3]);
+    homepage::setTag(ui.lblBottom[0], QStringLiteral("1;Fail.Statement;0;;资产负债表;False"));
+    homepage::setTag(ui.lblBottom[1], QString());
 
     LoopingPresenter boxes;
     platform::PresenterScope scope(&boxes);
@@ -461,17 +467,17 @@ void tst_DatabaseGone::refreshWaitsForTheRunningHandler()
 
     switch (entry) {
     case Entry::RefreshLink:
-        click(page->lblRefresh);
+        click(ui.lblRefresh);
         break;
     case Entry::TimerTick:
         page->setRefreshTime(0);
-        page->tmrRefresh_Timer();
+        ui.tmrRefresh_Timer();
         break;
     case Entry::Analysis:
-        click(page->lblWork[3]);
+        click(ui.lblWork[3]);
         break;
     case Entry::QueryButton:
-        click(page->imgSearch);
+        click(ui.imgSearch);
         break;
     case Entry::FirstBuild:
         main->RefreshEnvironment(false);
@@ -481,10 +487,10 @@ void tst_DatabaseGone::refreshWaitsForTheRunningHandler()
         click(f.reportLink(page));
         break;
     case Entry::TagLaunchError:
-        click(page->lblBottom[0]);
+        click(ui.lblBottom[0]);
         break;
     case Entry::MissingStatement:
-        click(page->lblBottom[1]);
+        click(ui.lblBottom[1]);
         break;
     case Entry::RefreshDialog:
         onDialog(QStringLiteral("cmdOK"));
@@ -496,7 +502,7 @@ void tst_DatabaseGone::refreshWaitsForTheRunningHandler()
         page->SetReport();
         break;
     case Entry::ReportImport:
-        click(page->imgImport);
+        click(ui.imgImport);
         break;
     }
     QVERIFY2(asked, "no box or dialog came up");

@@ -3,6 +3,7 @@
 // the Window menu, the automation service) and whatever its caption becomes; with no maximised
 // child it reads the product title alone. A second start finds the console by that title.
 #include "demopagefixture.h"
+#include "dlgdataflowtest.h"
 
 #include "framework/frmsub.h"
 #include "framework/mainservice.h"
@@ -48,8 +49,8 @@ public:
     // Clicks the page's link or report with this text; returns the child window it opened.
     QMdiSubWindow *open(dlgDataFlow *page, const QString &text)
     {
-        QList<QLabel *> labels = page->lblSub;
-        labels.append(QList<QLabel *>(page->lblLeft.begin(), page->lblLeft.end()));
+        QList<QLabel *> labels = inside(page).lblSub;
+        labels.append(QList<QLabel *>(inside(page).lblLeft.begin(), inside(page).lblLeft.end()));
         for (QLabel *label : labels) {
             if (label && !label->isHidden() && label->text() == text) {
                 click(label);

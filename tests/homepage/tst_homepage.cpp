@@ -1,6 +1,7 @@
 // The home page window: load, first build, activation, closing and keys; the owner's report
 // catalogue; the element and report lists; launching from links and report labels.
 #include "homepagefixture.h"
+#include "dlgdataflowtest.h"
 #include "tests/support/testdatabase.h"
 
 #include "framework/connections.h"
@@ -25,6 +26,7 @@
 using namespace qv;
 using namespace qv::test;
 using homepage::dlgDataFlow;
+using homepage::dlgDataFlowTest;
 
 namespace {
 
@@ -43,10 +45,10 @@ QStringList catalogue(const QString &path)
     return rows;
 }
 
-QStringList captions(const dlgDataFlow *page)
+QStringList captions(dlgDataFlow *page)
 {
     QStringList list;
-    for (QLabel *label : page->lblSub) {
+    for (QLabel *label : inside(page).lblSub) {
         if (!label->isHidden())
             list << label->text();
     }
@@ -208,16 +210,17 @@ void tst_HomePage::firstBuildOnlyWhenMaximisedAndOnce()
     f.addSuiteReport(1, "应收款明细");
     dlgDataFlow *page = f.showPage();
     QVERIFY(page);
+    dlgDataFlowTest ui = inside(page);
     QVERIFY(framework::gHomePageReady);
-    QVERIFY(page->picBack->isVisibleTo(page));
+    QVERIFY(ui.picBack->isVisibleTo(page));
     QCOMPARE(catalogue(f.acctPath), QStringList({"1 应收款明细 0"})); // synchronised at load
     QVERIFY(framework::gConnAcct && framework::gConnAcct->isOpen());
 
     // Activating again builds nothing more: the tags set by the build stay as they are.
-    dlgDataFlow::setTag(page->lblBottom[2], "changed");
+    homepage::setTag(ui.lblBottom[2], "changed");
     framework::MDIMain *main = framework::MDIMain::existing();
     page->Form_Activate();
-    QCOMPARE(dlgDataFlow::tagOf(page->lblBottom[2]), QStringLiteral("changed"));
+    QCOMPARE(homepage::tagOf(ui.lblBottom[2]), QStringLiteral("changed"));
 
     // A refresh loads a new page, which builds again once it is maximised and active.
     QPointer<dlgDataFlow> old(page);
@@ -226,7 +229,7 @@ void tst_HomePage::firstBuildOnlyWhenMaximisedAndOnce()
     auto *fresh = qobject_cast<dlgDataFlow *>(main->homePage());
     QVERIFY(fresh);
     QTRY_VERIFY(framework::gHomePageReady);
-    QTRY_COMPARE(dlgDataFlow::tagOf(fresh->lblBottom[2]), QStringLiteral("0|3|5"));
+    QTRY_COMPARE(homepage::tagOf(inside(fresh).lblBottom[2]), QStringLiteral("0|3|5"));
 
     // A page that is not maximised keeps its picture hidden and the console unready.
     QPointer<dlgDataFlow> freshGuard(fresh);
@@ -240,10 +243,10 @@ void tst_HomePage::firstBuildOnlyWhenMaximisedAndOnce()
     main->mdiArea()->setActiveSubWindow(plain);
     plain->Form_Activate();
     QVERIFY(!framework::gHomePageReady);
-    QVERIFY(!plain->picBack->isVisibleTo(plain));
+    QVERIFY(!inside(plain).picBack->isVisibleTo(plain));
     plain->showMaximized();
     QTRY_VERIFY(framework::gHomePageReady);
-    QVERIFY(plain->picBack->isVisibleTo(plain));
+    QVERIFY(inside(plain).picBack->isVisibleTo(plain));
     plain->closeWithMode(framework::HomePage::ByCode);
 }
 
@@ -254,8 +257,8 @@ void tst_HomePage::timeListSizedAtLoad()
     QPointer<dlgDataFlow> guard(page);
     page->Form_Load();
     // Moved to 75 pixels wide; its list opens at most 330 high.
-    QCOMPARE(page->cboSJ->width(), 75);
-    QCOMPARE(page->cboSJ->view()->parentWidget()->maximumHeight(), 330);
+    QCOMPARE(inside(page).cboSJ->width(), 75);
+    QCOMPARE(inside(page).cboSJ->view()->parentWidget()->maximumHeight(), 330);
     page->closeWithMode(framework::HomePage::ByCode);
     QTRY_VERIFY(!guard);
 }
@@ -324,7 +327,7 @@ void tst_HomePage::menuKeys()
             ++fired;
     });
     const QKeyCombination combination = sequence[0];
-    QTest::keyClick(page->lblSub.at(0), combination.key(), combination.keyboardModifiers());
+    QTest::keyClick(inside(page).lblSub.at(0), combination.key(), combination.keyboardModifiers());
     QCOMPARE(fired, handed ? 1 : 0);
 }
 
@@ -339,28 +342,29 @@ void tst_HomePage::reportListInOrderWithPositions()
     reportLists().owners = {{"老板报表", 501, "Fake.Report", "gl", "P", "True"}};
     f.openLocal();
     dlgDataFlow *page = f.showPage();
+    dlgDataFlowTest ui = inside(page);
     QCOMPARE(captions(page), QStringList({"第一个", "第二个", "老板报表"}));
-    QCOMPARE(dlgDataFlow::tagOf(page->lblSub.at(0)), QStringLiteral("0|2|1"));
-    QCOMPARE(dlgDataFlow::tagOf(page->lblSub.at(2)), QStringLiteral("501;Fake.Report;gl;P;老板报表;True"));
-    QCOMPARE(page->lblSub.at(0)->toolTip(), QStringLiteral("第一个"));
+    QCOMPARE(homepage::tagOf(ui.lblSub.at(0)), QStringLiteral("0|2|1"));
+    QCOMPARE(homepage::tagOf(ui.lblSub.at(2)), QStringLiteral("501;Fake.Report;gl;P;老板报表;True"));
+    QCOMPARE(ui.lblSub.at(0)->toolTip(), QStringLiteral("第一个"));
     // Placed in twips: the first label after the icon, the others 150 below the one before.
-    QCOMPARE(homepage::twLeft(page->imgTool), 0.0);
-    QCOMPARE(homepage::twLeft(page->lblSub.at(0)), homepage::twWidth(page->imgTool) + 60);
-    QCOMPARE(homepage::twTop(page->lblSub.at(0)), 215.0);
+    QCOMPARE(homepage::twLeft(ui.imgTool), 0.0);
+    QCOMPARE(homepage::twLeft(ui.lblSub.at(0)), homepage::twWidth(ui.imgTool) + 60);
+    QCOMPARE(homepage::twTop(ui.lblSub.at(0)), 215.0);
     for (int i = 1; i < 3; ++i)
-        QCOMPARE(homepage::twTop(page->lblSub.at(i)),
-                 homepage::twTop(page->lblSub.at(i - 1)) + homepage::twHeight(page->lblSub.at(i - 1)) + 150);
+        QCOMPARE(homepage::twTop(ui.lblSub.at(i)),
+                 homepage::twTop(ui.lblSub.at(i - 1)) + homepage::twHeight(ui.lblSub.at(i - 1)) + 150);
     // The first build highlights the first label.
-    QVERIFY(page->lblBack->isVisibleTo(page));
-    QCOMPARE(homepage::twTop(page->lblBack), 215.0 - 80);
-    QCOMPARE(homepage::twTop(page->imgTool), 215.0 - 30);
-    QVERIFY(page->imgTool->isVisibleTo(page));
-    QCOMPARE(page->imgTool->pixmap().size(), QSize(16, 16)); // the hover icon shows its picture
-    QCOMPARE(page->lblSub.at(1)->cursor().hotSpot(), QPoint(6, 0));
+    QVERIFY(ui.lblBack->isVisibleTo(page));
+    QCOMPARE(homepage::twTop(ui.lblBack), 215.0 - 80);
+    QCOMPARE(homepage::twTop(ui.imgTool), 215.0 - 30);
+    QVERIFY(ui.imgTool->isVisibleTo(page));
+    QCOMPARE(ui.imgTool->pixmap().size(), QSize(16, 16)); // the hover icon shows its picture
+    QCOMPARE(ui.lblSub.at(1)->cursor().hotSpot(), QPoint(6, 0));
 
     // The owner's list failing leaves only the owner's part empty; the list is rebuilt without leftovers.
     reportLists().ownersFail = true;
-    page->BuildReportList();
+    ui.BuildReportList();
     QCOMPARE(captions(page), QStringList({"第一个", "第二个"}));
 }
 
@@ -369,12 +373,13 @@ void tst_HomePage::reportListWithoutLocalFile()
     HomePageFixture f;
     reportLists().owners = {{"老板报表", 501, "Fake.Report", "gl", "P", "True"}};
     dlgDataFlow *page = f.showPage(); // no local data file open
+    dlgDataFlowTest ui = inside(page);
     QVERIFY(captions(page).isEmpty());
-    QVERIFY(!page->lblBack->isVisibleTo(page));
-    QVERIFY(!page->VScrollRpt->isVisibleTo(page));
-    QCOMPARE(page->lblLeft[0]->text(), QStringLiteral("供应商"));
-    QVERIFY(dlgDataFlow::tagOf(page->lblLeft[0]).isEmpty());
-    QCOMPARE(dlgDataFlow::tagOf(page->lblBottom[2]), QStringLiteral("0|3|5"));
+    QVERIFY(!ui.lblBack->isVisibleTo(page));
+    QVERIFY(!ui.VScrollRpt->isVisibleTo(page));
+    QCOMPARE(ui.lblLeft[0]->text(), QStringLiteral("供应商"));
+    QVERIFY(homepage::tagOf(ui.lblLeft[0]).isEmpty());
+    QCOMPARE(homepage::tagOf(ui.lblBottom[2]), QStringLiteral("0|3|5"));
 }
 
 void tst_HomePage::ownersReportsFillTheListWithoutCommonReports()
@@ -385,14 +390,15 @@ void tst_HomePage::ownersReportsFillTheListWithoutCommonReports()
                             {"老板月报", 502, "Fake.Report", "gl", "Q", "False"}};
     f.openLocal();
     dlgDataFlow *page = f.showPage();
+    dlgDataFlowTest ui = inside(page);
     // The first owner's report takes the design label, at its place, and is highlighted.
     QCOMPARE(captions(page), QStringList({"老板日报", "老板月报"}));
-    QCOMPARE(dlgDataFlow::tagOf(page->lblSub.at(0)), QStringLiteral("501;Fake.Report;gl;P;老板日报;True"));
-    QCOMPARE(homepage::twTop(page->lblSub.at(0)), 215.0);
-    QCOMPARE(homepage::twTop(page->lblBack), 215.0 - 80);
-    QVERIFY(page->lblBack->isVisibleTo(page));
+    QCOMPARE(homepage::tagOf(ui.lblSub.at(0)), QStringLiteral("501;Fake.Report;gl;P;老板日报;True"));
+    QCOMPARE(homepage::twTop(ui.lblSub.at(0)), 215.0);
+    QCOMPARE(homepage::twTop(ui.lblBack), 215.0 - 80);
+    QVERIFY(ui.lblBack->isVisibleTo(page));
     events().clear();
-    click(page->lblSub.at(0));
+    click(ui.lblSub.at(0));
     QCOMPARE(events().filter("loadAPPfunc").size(), 1);
     QVERIFY(events().filter("loadAPPfunc").first().contains(QStringLiteral("FFuncName=老板日报")));
 }
@@ -404,30 +410,31 @@ void tst_HomePage::reportListScrollsAndHovers()
         f.addElement(0, 2, i, QStringLiteral("报表%1").arg(i), 3, true, i);
     f.openLocal();
     dlgDataFlow *page = f.showPage();
+    dlgDataFlowTest ui = inside(page);
     // A list area of 2000 twips: labels 180 high every 330 from 215 leave five fitting.
-    homepage::moveTw(page->picContent, homepage::kKeep, homepage::kKeep, homepage::kKeep, 2000);
-    page->SetupReportScroll();
-    QVERIFY(page->VScrollRpt->isVisibleTo(page));
-    QCOMPARE(page->VScrollRpt->maximum(), 7);
-    QCOMPARE(page->VScrollRpt->pageStep(), 5);
-    QCOMPARE(int(page->mReportTop), 215);
+    homepage::moveTw(ui.picContent, homepage::kKeep, homepage::kKeep, homepage::kKeep, 2000);
+    ui.SetupReportScroll();
+    QVERIFY(ui.VScrollRpt->isVisibleTo(page));
+    QCOMPARE(ui.VScrollRpt->maximum(), 7);
+    QCOMPARE(ui.VScrollRpt->pageStep(), 5);
+    QCOMPARE(int(ui.mReportTop), 215);
 
-    page->VScrollRpt->setValue(page->VScrollRpt->maximum());
-    QLabel *last = page->lblSub.at(11);
+    ui.VScrollRpt->setValue(ui.VScrollRpt->maximum());
+    QLabel *last = ui.lblSub.at(11);
     QCOMPARE(homepage::twTop(last) + 1.5 * homepage::twHeight(last), 2000.0);
-    page->lblSub_MouseMove(11, 0, 0, 0, 0);
-    QCOMPARE(homepage::twTop(page->lblBack), homepage::twTop(last) - 80);
-    QCOMPARE(homepage::twTop(page->imgTool), homepage::twTop(last) - 30);
+    ui.lblSub_MouseMove(11, 0, 0, 0, 0);
+    QCOMPARE(homepage::twTop(ui.lblBack), homepage::twTop(last) - 80);
+    QCOMPARE(homepage::twTop(ui.imgTool), homepage::twTop(last) - 30);
 
-    page->VScrollRpt->setValue(0);
-    QCOMPARE(homepage::twTop(page->lblSub.at(0)), 215.0);
+    ui.VScrollRpt->setValue(0);
+    QCOMPARE(homepage::twTop(ui.lblSub.at(0)), 215.0);
     QCOMPARE(homepage::twTop(last), 215.0 + 11 * 330);
-    QCOMPARE(homepage::twTop(page->lblBack), homepage::twTop(last) - 80);
+    QCOMPARE(homepage::twTop(ui.lblBack), homepage::twTop(last) - 80);
 
     // Everything fits again: the bar hides.
-    homepage::moveTw(page->picContent, homepage::kKeep, homepage::kKeep, homepage::kKeep, 8000);
-    page->SetupReportScroll();
-    QVERIFY(!page->VScrollRpt->isVisibleTo(page));
+    homepage::moveTw(ui.picContent, homepage::kKeep, homepage::kKeep, homepage::kKeep, 8000);
+    ui.SetupReportScroll();
+    QVERIFY(!ui.VScrollRpt->isVisibleTo(page));
 }
 
 void tst_HomePage::linksTaggedFromElementsAndStandardReports()
@@ -441,20 +448,21 @@ void tst_HomePage::linksTaggedFromElementsAndStandardReports()
                               {"利润表", 3, "Fake.Report", "gl", "C", "True"}};
     f.openLocal();
     dlgDataFlow *page = f.showPage();
-    QCOMPARE(page->lblLeft[0]->text(), QStringLiteral("供应商资料"));
-    QCOMPARE(dlgDataFlow::tagOf(page->lblLeft[0]), QStringLiteral("0|1|1"));
-    QCOMPARE(dlgDataFlow::tagOf(page->lblLeft[1]), QStringLiteral("0|1|2"));
-    QCOMPARE(page->lblLeft[2]->text(), QStringLiteral("采购价格资料"));
-    QVERIFY(dlgDataFlow::tagOf(page->lblLeft[2]).isEmpty());
-    QCOMPARE(dlgDataFlow::tagOf(page->lblBottom[0]), QStringLiteral("1;Fake.Report;gl;A;资产负债表;True"));
-    QCOMPARE(dlgDataFlow::tagOf(page->lblBottom[1]), QStringLiteral("3;Fake.Report;gl;C;利润表;True")); // the last wins
+    dlgDataFlowTest ui = inside(page);
+    QCOMPARE(ui.lblLeft[0]->text(), QStringLiteral("供应商资料"));
+    QCOMPARE(homepage::tagOf(ui.lblLeft[0]), QStringLiteral("0|1|1"));
+    QCOMPARE(homepage::tagOf(ui.lblLeft[1]), QStringLiteral("0|1|2"));
+    QCOMPARE(ui.lblLeft[2]->text(), QStringLiteral("采购价格资料"));
+    QVERIFY(homepage::tagOf(ui.lblLeft[2]).isEmpty());
+    QCOMPARE(homepage::tagOf(ui.lblBottom[0]), QStringLiteral("1;Fake.Report;gl;A;资产负债表;True"));
+    QCOMPARE(homepage::tagOf(ui.lblBottom[1]), QStringLiteral("3;Fake.Report;gl;C;利润表;True")); // the last wins
 
     // A seventh master-data row is an error after six links are set.
     for (int i = 4; i <= 8; ++i)
         f.addElement(0, 1, i, QStringLiteral("资料%1").arg(i), 1, true, i);
-    page->LoadElements();
-    QVERIFY_THROWS_EXCEPTION(platform::ComError, page->FillMasterDataLinks());
-    QCOMPARE(page->lblLeft[5]->text(), QStringLiteral("资料7"));
+    ui.LoadElements();
+    QVERIFY_THROWS_EXCEPTION(platform::ComError, ui.FillMasterDataLinks());
+    QCOMPARE(ui.lblLeft[5]->text(), QStringLiteral("资料7"));
 }
 
 // ---- launching ----
@@ -468,10 +476,11 @@ void tst_HomePage::clickRouting()
                             {"坏组件", 502, "No.Such", "gl", "", "False"}};
     f.openLocal();
     dlgDataFlow *page = f.showPage();
+    dlgDataFlowTest ui = inside(page);
 
     // A common report: element launch through the automation service, with FNoFilter.
     events().clear();
-    click(page->lblSub.at(0));
+    click(ui.lblSub.at(0));
     QTRY_COMPARE(events().filter("RunFunction").size(), 1);
     const QString report = events().filter("RunFunction").first();
     for (const char *pair : {"FUNCID=101", "OTHERPARAM=p101", "FSubSystemID=s101", "FNoFilter=false",
@@ -480,13 +489,13 @@ void tst_HomePage::clickRouting()
 
     // A master-data link: no FNoFilter.
     events().clear();
-    click(page->lblLeft[0]);
+    click(ui.lblLeft[0]);
     QTRY_COMPARE(events().filter("RunFunction").size(), 1);
     QVERIFY(!events().filter("RunFunction").first().contains("FNoFilter"));
 
     // An owner's report whose parameter holds two "|" still launches by its tag.
     events().clear();
-    click(page->lblSub.at(1));
+    click(ui.lblSub.at(1));
     QCOMPARE(events().filter("loadAPPfunc").size(), 1);
     const QString owner = events().filter("loadAPPfunc").first();
     for (const char *pair : {"used=1", "ClassObject=Fake.Report", "LoginType=-Straight", "FUNCID=501",
@@ -494,17 +503,17 @@ void tst_HomePage::clickRouting()
                              "AcctID=1", "UserName=管理员", "FFuncType=true"})
         QVERIFY2(owner.contains(QString::fromUtf8(pair)), qPrintable(owner));
     QVERIFY(!owner.contains("FSubSystemID"));
-    QCOMPARE(page->lblSub.at(1)->cursor().hotSpot(), QPoint(6, 0));
+    QCOMPARE(ui.lblSub.at(1)->cursor().hotSpot(), QPoint(6, 0));
 
     // A component that cannot be created: the error is shown, the console goes on.
     f.messages.clear();
-    click(page->lblSub.at(2));
+    click(ui.lblSub.at(2));
     QCOMPARE(f.messages.count(), 1);
-    QCOMPARE(page->lblSub.at(2)->cursor().hotSpot(), QPoint(6, 0));
+    QCOMPARE(ui.lblSub.at(2)->cursor().hotSpot(), QPoint(6, 0));
 
     // A link without a tag does nothing.
     events().clear();
-    click(page->lblLeft[3]);
+    click(ui.lblLeft[3]);
     QCoreApplication::processEvents();
     QVERIFY(events().filter("RunFunction").isEmpty());
 }
@@ -515,23 +524,24 @@ void tst_HomePage::statementLinks()
     reportLists().standard = {{"资产负债表", 1, "Fake.Report", "gl", "A", "True"}};
     f.openLocal();
     dlgDataFlow *page = f.showPage();
+    dlgDataFlowTest ui = inside(page);
     // No income statement in the list: the message names the link.
-    click(page->lblBottom[1]);
+    click(ui.lblBottom[1]);
     QCOMPARE(f.messages.last().text, QStringLiteral("所登录账套中不存在利润表或者用户没有权限！"));
     QCOMPARE(f.messages.last().title, QStringLiteral("宁伽提示"));
     events().clear();
-    click(page->lblBottom[0]);
+    click(ui.lblBottom[0]);
     QCOMPARE(events().filter("loadAPPfunc").size(), 1);
     // Cash flow: only with exactly one (0, 3, 5) row, shown or not.
-    click(page->lblBottom[2]);
+    click(ui.lblBottom[2]);
     QCoreApplication::processEvents();
     QVERIFY(events().filter("RunFunction").isEmpty());
     f.addElement(0, 3, 5, "现金流量表", 3, false, 9);
-    click(page->lblBottom[2]);
+    click(ui.lblBottom[2]);
     QTRY_COMPARE(events().filter("RunFunction").size(), 1);
     QVERIFY(!events().filter("RunFunction").first().contains("FNoFilter"));
     f.addElement(0, 3, 5, "重复", 3, false, 9);
-    click(page->lblBottom[2]);
+    click(ui.lblBottom[2]);
     QCoreApplication::processEvents();
     QCOMPARE(events().filter("RunFunction").size(), 1);
 }
@@ -544,17 +554,18 @@ void tst_HomePage::statementLinksWithoutTheStandardList()
     f.addElement(0, 3, 5, "现金流量表", 3, false, 9);
     f.openLocal();
     dlgDataFlow *page = f.showPage();
+    dlgDataFlowTest ui = inside(page);
     // No standard list at all: every statement link keeps its empty tag, the cash flow's too,
     // and says so when clicked; the owner's reports are listed as ever.
     for (int i = 0; i < 3; ++i) {
-        QVERIFY(dlgDataFlow::tagOf(page->lblBottom[i]).isEmpty());
+        QVERIFY(homepage::tagOf(ui.lblBottom[i]).isEmpty());
         f.messages.clear();
         events().clear();
-        click(page->lblBottom[i]);
+        click(ui.lblBottom[i]);
         QCoreApplication::processEvents();
         QCOMPARE(f.messages.count(), 1);
         QCOMPARE(f.messages.last().text,
-                 QStringLiteral("所登录账套中不存在%1或者用户没有权限！").arg(page->lblBottom[i]->text()));
+                 QStringLiteral("所登录账套中不存在%1或者用户没有权限！").arg(ui.lblBottom[i]->text()));
         QVERIFY(events().filter("RunFunction").isEmpty());
     }
     QCOMPARE(captions(page), QStringList({"老板报表"}));
@@ -585,13 +596,13 @@ void tst_HomePage::launchTagWithSemicolonInAValue()
     dlgDataFlow *page = f.showPage();
     f.messages.clear();
     events().clear();
-    click(page->lblSub.at(0));
+    click(inside(page).lblSub.at(0));
     QCoreApplication::processEvents();
     const QStringList launches = events().filter("loadAPPfunc");
     if (launched.isEmpty()) {
         QVERIFY(launches.isEmpty());
         QCOMPARE(f.messages.count(), 1);
-        QCOMPARE(page->lblSub.at(0)->cursor().hotSpot(), QPoint(6, 0)); // the hand again
+        QCOMPARE(inside(page).lblSub.at(0)->cursor().hotSpot(), QPoint(6, 0)); // the hand again
         return;
     }
     QCOMPARE(launches.size(), 1);
@@ -609,7 +620,7 @@ void tst_HomePage::settingsCancelledLeavesPage()
         if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
             dialog->reject();
     });
-    page->imgSet_Click();
+    inside(page).imgSet_Click();
     QCoreApplication::processEvents();
     QVERIFY(guard);
 }

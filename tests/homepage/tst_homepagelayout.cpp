@@ -4,6 +4,7 @@
 // frames and lines show, the links and image buttons follow the pointer, and the industry's banner
 // replaces the product banner. Set QV_GRAB_DIR to a folder to keep a picture of the page at each size.
 #include "demopagefixture.h"
+#include "dlgdataflowtest.h"
 
 #include "framework/globals.h"
 #include "framework/mdimain.h"
@@ -24,6 +25,7 @@
 using namespace qv;
 using namespace qv::test;
 using homepage::dlgDataFlow;
+using homepage::dlgDataFlowTest;
 using platform::ScreenMetrics;
 using platform::SpreadGrid;
 
@@ -124,37 +126,38 @@ void tst_HomePageLayout::pageFitsTheWindow()
     main->resize(window);
     dlgDataFlow *page = f.showPage();
     QVERIFY(page && framework::gHomePageReady);
+    dlgDataFlowTest ui = inside(page);
     // Laid out for the window's size at the first build and again on every resize after it.
     main->resize(window + QSize(40, 30));
     main->resize(window);
-    QTRY_COMPARE(page->picBack->size(), page->contentsRect().size());
-    QWidget *back = page->picBack;
+    QTRY_COMPARE(ui.picBack->size(), page->contentsRect().size());
+    QWidget *back = ui.picBack;
 
-    for (QWidget *panel : {page->picTop, page->picHead, page->picLeft, page->picMid, page->picFx, page->picRight})
+    for (QWidget *panel : {ui.picTop, ui.picHead, ui.picLeft, ui.picMid, ui.picFx, ui.picRight})
         VERIFY_INSIDE(panel, back);
     // Side by side under the head bar, the analysis panel under the board.
-    QCOMPARE(page->picHead->y(), page->picTop->geometry().bottom() + 1);
-    QCOMPARE(page->picLeft->y(), page->picHead->geometry().bottom() + 1);
-    QVERIFY(page->picMid->x() >= page->picLeft->geometry().right());
-    QVERIFY(page->picRight->x() >= page->picMid->geometry().right());
-    QVERIFY(page->picFx->y() >= page->picMid->geometry().bottom());
-    QVERIFY(page->picFx->geometry().right() < page->picRight->x());
+    QCOMPARE(ui.picHead->y(), ui.picTop->geometry().bottom() + 1);
+    QCOMPARE(ui.picLeft->y(), ui.picHead->geometry().bottom() + 1);
+    QVERIFY(ui.picMid->x() >= ui.picLeft->geometry().right());
+    QVERIFY(ui.picRight->x() >= ui.picMid->geometry().right());
+    QVERIFY(ui.picFx->y() >= ui.picMid->geometry().bottom());
+    QVERIFY(ui.picFx->geometry().right() < ui.picRight->x());
 
     // The banner and the head bar across the whole width.
-    QCOMPARE(page->picTop->width(), back->width());
-    QCOMPARE(page->picTop->height(), page->imgLogo->height());
-    QCOMPARE(rectIn(page->imgQuorvel, back).right(), back->rect().right());
-    QCOMPARE(page->imgScreth->x(), page->imgLogo->geometry().right() + 1);
-    QVERIFY(!page->imgLogo->pixmap().isNull());
-    for (QWidget *control : {page->lblLeftTitle, page->lblXXKB, page->imgRefresh, page->lblRefresh, page->lblCYBB})
-        VERIFY_INSIDE(control, page->picHead);
-    QVERIFY(page->lblRefresh->geometry().right() < page->imgList->x());
+    QCOMPARE(ui.picTop->width(), back->width());
+    QCOMPARE(ui.picTop->height(), ui.imgLogo->height());
+    QCOMPARE(rectIn(ui.imgQuorvel, back).right(), back->rect().right());
+    QCOMPARE(ui.imgScreth->x(), ui.imgLogo->geometry().right() + 1);
+    QVERIFY(!ui.imgLogo->pixmap().isNull());
+    for (QWidget *control : {ui.lblLeftTitle, ui.lblXXKB, ui.imgRefresh, ui.lblRefresh, ui.lblCYBB})
+        VERIFY_INSIDE(control, ui.picHead);
+    QVERIFY(ui.lblRefresh->geometry().right() < ui.imgList->x());
 
     // The board: three tiles, each with its grid showing its captions and nothing else.
     for (int i = 0; i < 3; ++i) {
-        VERIFY_INSIDE(page->picTx[i], page->picMid);
-        SpreadGrid *grid = page->fpGrid[i];
-        VERIFY_INSIDE(grid, page->picTx[i]);
+        VERIFY_INSIDE(ui.picTx[i], ui.picMid);
+        SpreadGrid *grid = ui.fpGrid[i];
+        VERIFY_INSIDE(grid, ui.picTx[i]);
         QVERIFY(grid->horizontalHeader()->isHidden());
         QVERIFY(grid->verticalHeader()->isHidden());
         QVERIFY(!grid->horizontalScrollBar()->isVisible());
@@ -174,13 +177,13 @@ void tst_HomePageLayout::pageFitsTheWindow()
     }
 
     // The report column: the list's first label and the two buttons, apart.
-    QLabel *first = page->lblSub.at(0);
+    QLabel *first = ui.lblSub.at(0);
     QVERIFY(first->isVisibleTo(page));
     QCOMPARE(first->text(), QStringLiteral("常用报表0"));
-    QVERIFY(rectIn(first, page->picRight).left() >= 0);
-    QVERIFY(rectIn(first, page->picRight).bottom() < page->imgImport->y());
+    QVERIFY(rectIn(first, ui.picRight).left() >= 0);
+    QVERIFY(rectIn(first, ui.picRight).bottom() < ui.imgImport->y());
     // A name too long for the column's visible width ends in "…" there rather than being cut off.
-    for (QLabel *label : std::as_const(page->lblSub)) {
+    for (QLabel *label : std::as_const(ui.lblSub)) {
         if (!label->isVisibleTo(page))
             continue;
         auto *link = qobject_cast<homepage::ElidedLabel *>(label);
@@ -190,10 +193,10 @@ void tst_HomePageLayout::pageFitsTheWindow()
         QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= room, qPrintable(shown));
         QVERIFY2(shown == label->text() || shown.endsWith(QChar(0x2026)), qPrintable(shown));
     }
-    VERIFY_INSIDE(page->imgImport, page->picRight);
-    VERIFY_INSIDE(page->imgSet, page->picRight);
-    QVERIFY(!page->imgImport->geometry().intersects(page->imgSet->geometry()));
-    QVERIFY(!page->imgImport->pixmap().isNull());
+    VERIFY_INSIDE(ui.imgImport, ui.picRight);
+    VERIFY_INSIDE(ui.imgSet, ui.picRight);
+    QVERIFY(!ui.imgImport->geometry().intersects(ui.imgSet->geometry()));
+    QVERIFY(!ui.imgImport->pixmap().isNull());
 
     if (const QString dir = qEnvironmentVariable("QV_GRAB_DIR"); !dir.isEmpty())
         page->grab().save(QStringLiteral("%1/homepage-%2.png").arg(dir, QTest::currentDataTag()).replace(' ', '-'));
@@ -207,6 +210,7 @@ void tst_HomePageLayout::resizedWhileInactiveLaidOutOnActivation()
     main->resize(1024, 700);
     dlgDataFlow *page = f.showPage();
     QVERIFY(page);
+    dlgDataFlowTest ui = inside(page);
     auto *other = new QWidget;
     QMdiSubWindow *child = main->mdiArea()->addSubWindow(other);
     child->show();
@@ -218,9 +222,9 @@ void tst_HomePageLayout::resizedWhileInactiveLaidOutOnActivation()
     child->close();
     main->mdiArea()->setActiveSubWindow(page);
     QTRY_VERIFY(framework::gHomePageActive);
-    QTRY_COMPARE(page->picBack->size(), page->contentsRect().size());
-    QCOMPARE(rectIn(page->picRight, page->picBack).right(), page->picBack->rect().right());
-    QCOMPARE(page->picTop->width(), page->picBack->width());
+    QTRY_COMPARE(ui.picBack->size(), page->contentsRect().size());
+    QCOMPARE(rectIn(ui.picRight, ui.picBack).right(), ui.picBack->rect().right());
+    QCOMPARE(ui.picTop->width(), ui.picBack->width());
 }
 
 void tst_HomePageLayout::framesAndLinesPainted()
@@ -230,24 +234,25 @@ void tst_HomePageLayout::framesAndLinesPainted()
     framework::MDIMain::instance()->resize(1280, 800);
     dlgDataFlow *page = f.showPage();
     QVERIFY(page);
-    QTRY_COMPARE(page->picBack->size(), page->contentsRect().size());
-    const QImage shot = page->picBack->grab().toImage();
+    dlgDataFlowTest ui = inside(page);
+    QTRY_COMPARE(ui.picBack->size(), page->contentsRect().size());
+    const QImage shot = ui.picBack->grab().toImage();
     const auto colourAt = [&](const QWidget *widget, QPoint at) {
-        return QColor(shot.pixel(widget->mapTo(page->picBack, at)));
+        return QColor(shot.pixel(widget->mapTo(ui.picBack, at)));
     };
     const QColor frame(165, 193, 216);
     // One pixel outside the analysis panel, a tile and the selected analysis button.
-    QCOMPARE(colourAt(page->picFx, QPoint(-1, 20)), frame);
-    QCOMPARE(colourAt(page->picFx, QPoint(20, page->picFx->height())), frame);
-    QCOMPARE(colourAt(page->picTx[1], QPoint(page->picTx[1]->width(), 30)), frame);
-    QCOMPARE(colourAt(page->picWork[0], QPoint(5, -1)), frame);
+    QCOMPARE(colourAt(ui.picFx, QPoint(-1, 20)), frame);
+    QCOMPARE(colourAt(ui.picFx, QPoint(20, ui.picFx->height())), frame);
+    QCOMPARE(colourAt(ui.picTx[1], QPoint(ui.picTx[1]->width(), 30)), frame);
+    QCOMPARE(colourAt(ui.picWork[0], QPoint(5, -1)), frame);
     // The tile's grid has its left edge one pixel before it.
-    QCOMPARE(colourAt(page->fpGrid[2], QPoint(-1, 3)), frame);
+    QCOMPARE(colourAt(ui.fpGrid[2], QPoint(-1, 3)), frame);
     // The report column's dotted left edge and the separator 10 pixels above the import button.
     const QColor dotted(192, 192, 224);
-    QCOMPARE(colourAt(page->picRight, QPoint(0, 0)), dotted);
-    QCOMPARE(colourAt(page->picRight, QPoint(0, page->imgImport->y() - 10)), dotted);
-    QCOMPARE(colourAt(page->picRight, QPoint(6, page->imgImport->y() - 10)), dotted);
+    QCOMPARE(colourAt(ui.picRight, QPoint(0, 0)), dotted);
+    QCOMPARE(colourAt(ui.picRight, QPoint(0, ui.imgImport->y() - 10)), dotted);
+    QCOMPARE(colourAt(ui.picRight, QPoint(6, ui.imgImport->y() - 10)), dotted);
 }
 
 void tst_HomePageLayout::linksAndButtonsFollowThePointer()
@@ -255,38 +260,39 @@ void tst_HomePageLayout::linksAndButtonsFollowThePointer()
     HomePageFixture f;
     dlgDataFlow *page = f.showPage();
     QVERIFY(page);
+    dlgDataFlowTest ui = inside(page);
     // A link stays hot until the pointer reaches another link of either group: leaving it, as the
     // pointer does on its way to the column, changes nothing.
-    moveOver(page->lblLeft[3]);
-    QVERIFY(homepage::isLinkHot(page->lblLeft[3]));
-    leave(page->lblLeft[3]);
-    moveOver(page->picLeft);
-    QVERIFY(homepage::isLinkHot(page->lblLeft[3]));
-    moveOver(page->lblBottom[0]);
-    QVERIFY(homepage::isLinkHot(page->lblBottom[0]));
-    QVERIFY(!homepage::isLinkHot(page->lblLeft[3]));
-    leave(page->lblBottom[0]);
-    QVERIFY(homepage::isLinkHot(page->lblBottom[0]));
+    moveOver(ui.lblLeft[3]);
+    QVERIFY(homepage::isLinkHot(ui.lblLeft[3]));
+    leave(ui.lblLeft[3]);
+    moveOver(ui.picLeft);
+    QVERIFY(homepage::isLinkHot(ui.lblLeft[3]));
+    moveOver(ui.lblBottom[0]);
+    QVERIFY(homepage::isLinkHot(ui.lblBottom[0]));
+    QVERIFY(!homepage::isLinkHot(ui.lblLeft[3]));
+    leave(ui.lblBottom[0]);
+    QVERIFY(homepage::isLinkHot(ui.lblBottom[0]));
     // The refresh link is hot over itself, stays so when left, and is plain again over the
     // board's head strip.
-    moveOver(page->lblRefresh);
-    QVERIFY(homepage::isLinkHot(page->lblRefresh));
-    leave(page->lblRefresh);
-    QVERIFY(homepage::isLinkHot(page->lblRefresh));
-    moveOver(page->imgXXKB);
-    QVERIFY(!homepage::isLinkHot(page->lblRefresh));
-    QCOMPARE(page->lblRefresh->palette().color(QPalette::WindowText), homepage::kCaptionColor);
+    moveOver(ui.lblRefresh);
+    QVERIFY(homepage::isLinkHot(ui.lblRefresh));
+    leave(ui.lblRefresh);
+    QVERIFY(homepage::isLinkHot(ui.lblRefresh));
+    moveOver(ui.imgXXKB);
+    QVERIFY(!homepage::isLinkHot(ui.lblRefresh));
+    QCOMPARE(ui.lblRefresh->palette().color(QPalette::WindowText), homepage::kCaptionColor);
 
     // The image buttons show their design state, the hot picture under the pointer and their
     // resting state again when it moves off.
-    for (QLabel *button : {page->imgImport, page->imgSet, page->imgSearch})
+    for (QLabel *button : {ui.imgImport, ui.imgSet, ui.imgSearch})
         QCOMPARE(homepage::shownButtonState(button), int(homepage::ButtonFocused));
-    moveOver(page->imgSet);
-    QCOMPARE(homepage::shownButtonState(page->imgSet), int(homepage::ButtonHot));
-    QVERIFY(page->mButtonCaptured);
-    moveOver(page->imgSet, QPoint(-5, 3));
-    QCOMPARE(homepage::shownButtonState(page->imgSet), int(homepage::ButtonFocused));
-    QVERIFY(!page->mButtonCaptured);
+    moveOver(ui.imgSet);
+    QCOMPARE(homepage::shownButtonState(ui.imgSet), int(homepage::ButtonHot));
+    QVERIFY(ui.mButtonCaptured);
+    moveOver(ui.imgSet, QPoint(-5, 3));
+    QCOMPARE(homepage::shownButtonState(ui.imgSet), int(homepage::ButtonFocused));
+    QVERIFY(!ui.mButtonCaptured);
 }
 
 void tst_HomePageLayout::industryBanner_data()
@@ -318,7 +324,7 @@ void tst_HomePageLayout::industryBanner()
     }
     dlgDataFlow *page = f.showPage();
     QVERIFY(page);
-    QCOMPARE(page->imgLogo->pixmap().size(), logo);
+    QCOMPARE(inside(page).imgLogo->pixmap().size(), logo);
     QCOMPARE(f.messages.count(), 0);
 }
 
