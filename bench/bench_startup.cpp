@@ -1,5 +1,5 @@
 // Start-up time of the console against a bare Qt multiple-document window.
-//   bench_startup [--runs N] [--lines N]
+//   bench_startup [--runs N] [--lines N] [--elements N]...
 // Each sample is a fresh process of this program, timed from its start to the line "ready" on its
 // standard output: the bare window prints it once shown (a main window, menu bar, status bar and one
 // maximised child), the console once its home page's first build is done (hand-over login as the
@@ -7,9 +7,10 @@
 // entry point runs it). The password check that the login does (one verification of the demo
 // administrator's stored hash) is timed in this process. The medians are printed with the console's
 // ratio to the bare window and to the bare window plus the password check; with --lines the demo
-// set is also built with that many document lines and timed again. Each figure is also given in
-// processor time (user + system, every thread of the sample): on a machine that other work keeps
-// busy the elapsed times wander, the processor times much less.
+// set is also built with that many document lines and timed again; each --elements N times it again
+// with N more common reports shown on the home page (rows of the local data file). Each figure is
+// also given in processor time (user + system, every thread of the sample): on a machine that other
+// work keeps busy the elapsed times wander, the processor times much less.
 #include "framework/globals.h"
 #include "framework/startup.h"
 #include "homepage/dlgdataflow.h"
@@ -23,6 +24,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -180,6 +183,34 @@ bool makeDemo(DemoSet &demo, int lines)
     return true;
 }
 
+// Adds rows shown common reports to the demo's local data file, after its own.
+bool addReportElements(const DemoSet &demo, int rows)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("elements"));
+        db.setDatabaseName(demo.dir.filePath(QStringLiteral("QAV_Zolt.dat")));
+        ok = db.open() && db.transaction();
+        QSqlQuery insert(db);
+        ok = ok
+            && insert.prepare(QStringLiteral(
+                "insert into ElementPosition (FAppType, FQAVSubID, FQAVIndex, FQAVCaption, FDetailFuncType, FisShow,"
+                " Forder, FDetailFuncID, FClassName, FClassParam, FSubFuncID)"
+                " values (0, 9, ?, ?, 3, '1', ?, 4101, 'QAVDemoFunc.Report', '', 'IC')"));
+        for (int i = 1; ok && i <= rows; ++i) {
+            insert.addBindValue(i);
+            insert.addBindValue(QStringLiteral("自定义报表 %1").arg(i));
+            insert.addBindValue(1000 + i);
+            ok = insert.exec();
+        }
+        ok = ok && db.commit();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("elements"));
+    if (!ok)
+        std::fprintf(stderr, "could not add %d report elements\n", rows);
+    return ok;
+}
+
 QString handOverBlock(const QProcessEnvironment &env)
 {
     QProcess tbx;
@@ -209,14 +240,30 @@ int main(int argc, char *argv[])
     if (int at = int(args.indexOf("--lines")); at > 0 && at + 1 < args.size())
         lines = args.at(at + 1).toInt();
 
-    QList<int> sizes{0};
+    QList<int> elements;
+    for (int at = 1; at + 1 < args.size(); ++at) {
+        if (args.at(at) == QLatin1String("--elements"))
+            elements << args.at(at + 1).toInt();
+    }
+
+    // A demo set: its document lines, and the report elements added to its local data file.
+    struct Size
+    {
+        int lines;
+        int elements;
+    };
+    QList<Size> sizes{{0, 0}};
     if (lines > 0)
-        sizes << lines;
+        sizes << Size{lines, 0};
+    for (int count : std::as_const(elements))
+        sizes << Size{0, count};
 
     std::vector<std::unique_ptr<DemoSet>> demos;
-    for (int size : sizes) {
+    for (const Size &size : std::as_const(sizes)) {
         demos.push_back(std::make_unique<DemoSet>());
-        if (!makeDemo(*demos.back(), size))
+        if (!makeDemo(*demos.back(), size.lines))
+            return 1;
+        if (size.elements > 0 && !addReportElements(*demos.back(), size.elements))
             return 1;
         sample(QStringLiteral("--console-child"), demos.back()->env); // the first run creates the catalogue table
     }
@@ -253,12 +300,16 @@ int main(int argc, char *argv[])
     const double goalBase = bareMedian + passwordMedian;
     std::printf("bare MDI window, exec to shown:          median %8.1f ms (%d runs)\n", bareMedian, runs);
     std::printf("password check (one verification):       median %8.1f ms\n", passwordMedian);
+    const auto setName = [&sizes](qsizetype s) {
+        return sizes.at(s).lines  ? QStringLiteral("%1 lines").arg(sizes.at(s).lines)
+            : sizes.at(s).elements ? QStringLiteral("%1 more reports").arg(sizes.at(s).elements)
+                                   : QStringLiteral("default set");
+    };
     for (qsizetype s = 0; s < sizes.size(); ++s) {
         const double consoleMedian = elapsed(console.at(s));
         std::printf("qvmain, exec to home page built (%s): median %8.1f ms, %.2f x bare, "
                     "%.2f x (bare + password check)\n",
-                    sizes.at(s) ? qPrintable(QStringLiteral("%1 lines").arg(sizes.at(s))) : "default set",
-                    consoleMedian, consoleMedian / bareMedian, consoleMedian / goalBase);
+                    qPrintable(setName(s)), consoleMedian, consoleMedian / bareMedian, consoleMedian / goalBase);
     }
     const double bareProcessor = processor(bare);
     const double passwordProcessor = processor(password);
@@ -267,8 +318,7 @@ int main(int argc, char *argv[])
     for (qsizetype s = 0; s < sizes.size(); ++s) {
         const double consoleProcessor = processor(console.at(s));
         std::printf("qvmain processor time (%s):     median %8.1f ms, %.2f x bare, %.2f x (bare + password check)\n",
-                    sizes.at(s) ? qPrintable(QStringLiteral("%1 lines").arg(sizes.at(s))) : "default set",
-                    consoleProcessor, consoleProcessor / bareProcessor,
+                    qPrintable(setName(s)), consoleProcessor, consoleProcessor / bareProcessor,
                     consoleProcessor / (bareProcessor + passwordProcessor));
     }
     return 0;

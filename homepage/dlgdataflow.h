@@ -255,6 +255,8 @@ private:
     void buildReportPanel();
     void buildCommandBar();
     QLabel *loadReportLabel(int index);
+    void prepareReportLabel(int j, const QCursor &hand);
+    void showListedLabelsInView();
     void Form_QueryUnload(bool &cancel, int unloadMode);
     void Form_Unload();
     void Form_KeyDown(int &keyCode, int &shift);
@@ -265,6 +267,11 @@ private:
     platform::CommandBar *m_bar = nullptr;
     bool m_loaded = false;
     bool m_unloaded = false;
+    // Report labels 0 to m_listedLabels - 1 are in the list: made visible by it. Of these, only the
+    // ones inside picContent are shown widgets (showListedLabelsInView): a shown widget costs each
+    // repaint of its parent a walk over all its siblings, and a list of 10^5 reports would take
+    // minutes to appear.
+    int m_listedLabels = 0;
 
     // ---- applying the twips layout to the widgets ----
     // Lays the page out from its current size; force runs every panel's own handling as well.

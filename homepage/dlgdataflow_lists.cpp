@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <cmath>
-#include <functional>
 
 namespace qv::homepage {
 
@@ -105,22 +104,35 @@ void dlgDataFlow::ClearReportList()
         label->hide();
         label->deleteLater();
     }
+    m_listedLabels = std::min(m_listedLabels, 1);
 }
 
-// Loads report label j of the list when needed and makes it a visible hand-cursor link.
-static void prepareReportLabel(QList<QLabel *> &lblSub, int j, const std::function<QLabel *(int)> &load)
+// Loads report label j when needed and makes it a listed hand-cursor link, in front.
+void dlgDataFlow::prepareReportLabel(int j, const QCursor &hand)
 {
     if (j > 0 && j >= lblSub.size()) {
         QLabel *previous = lblSub.at(j - 1);
-        QLabel *label = load(j);
+        QLabel *label = loadReportLabel(j);
         lblSub.append(label);
         moveTw(label, twLeft(previous), twTop(previous) + twHeight(previous) + 150, twWidth(previous),
                twHeight(previous));
     }
     QLabel *label = lblSub.at(j);
-    label->setCursor(platform::loadResCursor(QStringLiteral("Hand")));
-    label->show();
-    label->raise();
+    label->setCursor(hand);
+    m_listedLabels = std::max(m_listedLabels, j + 1);
+    label->setVisible(label->geometry().intersects(picContent->rect()));
+    // A label just loaded is in front already; raising it would search all its siblings.
+    if (picContent->children().constLast() != label)
+        label->raise();
+}
+
+void dlgDataFlow::showListedLabelsInView()
+{
+    const QRect view = picContent->rect();
+    for (int i = 0; i < m_listedLabels && i < lblSub.size(); ++i) {
+        QLabel *label = lblSub.at(i);
+        label->setVisible(label->geometry().intersects(view));
+    }
 }
 
 void dlgDataFlow::BuildReportList()
@@ -128,7 +140,7 @@ void dlgDataFlow::BuildReportList()
     if (!mReportElements)
         return;
     step([&] { ClearReportList(); });
-    const auto load = [this](int j) { return loadReportLabel(j); };
+    const QCursor hand = platform::loadResCursor(QStringLiteral("Hand"));
     int k = 0;
     step([&] {
         if (mReportElements->recordCount() > 0)
@@ -140,7 +152,7 @@ void dlgDataFlow::BuildReportList()
         if (eof)
             break;
         step([&] {
-            prepareReportLabel(lblSub, k, load);
+            prepareReportLabel(k, hand);
             const QString caption = textOf(mReportElements->value(QStringLiteral("FQAVCaption")));
             lblSub.at(k)->setText(caption);
             lblSub.at(k)->setToolTip(caption);
@@ -169,7 +181,7 @@ void dlgDataFlow::BuildReportList()
         if (eof)
             break;
         step([&] {
-            prepareReportLabel(lblSub, k, load);
+            prepareReportLabel(k, hand);
             const QString caption = textOf(owners->value(QStringLiteral("FFuncName")));
             lblSub.at(k)->setText(caption);
             lblSub.at(k)->setToolTip(caption);
@@ -200,14 +212,14 @@ void dlgDataFlow::SetupReportScroll()
     int below = 0;
     int fitting = 0;
     const float contentHeight = float(twHeight(picContent));
-    for (QLabel *label : std::as_const(lblSub)) {
-        if (label->isHidden())
-            continue;
+    for (int i = 0; i < m_listedLabels && i < lblSub.size(); ++i) {
+        QLabel *label = lblSub.at(i);
         if (float(twTop(label) + twHeight(label)) > contentHeight)
             ++below;
         else
             ++fitting;
     }
+    showListedLabelsInView();
     if (below == 0) {
         VScrollRpt->hide();
         return;
@@ -247,6 +259,7 @@ void dlgDataFlow::VScrollRpt_Change()
         moveTw(lblSub.at(i), twLeft(lblSub.at(i)), twTop(lblSub.at(i)) - d);
     moveTw(lblBack, twLeft(lblBack), twTop(lblBack) - d);
     moveTw(imgTool, twLeft(imgTool), twTop(imgTool) - d);
+    showListedLabelsInView();
     picContent->show();
 }
 
@@ -258,9 +271,9 @@ void dlgDataFlow::lblSub_MouseMove(int index, int button, int shift, double x, d
     Q_UNUSED(y);
     if (index < 0 || index >= lblSub.size())
         return;
-    QLabel *label = lblSub.at(index);
-    if (label->isHidden())
+    if (index >= m_listedLabels)
         return;
+    QLabel *label = lblSub.at(index);
     moveTw(lblBack, twLeft(lblBack), twTop(label) - 80);
     lblBack->show();
     moveTw(imgTool, twLeft(imgTool), twTop(label) - 30);

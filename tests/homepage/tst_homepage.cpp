@@ -418,10 +418,22 @@ void tst_HomePage::reportListScrollsAndHovers()
     QCOMPARE(ui.VScrollRpt->maximum(), 7);
     QCOMPARE(ui.VScrollRpt->pageStep(), 5);
     QCOMPARE(int(ui.mReportTop), 215);
+    // Only the labels inside the list area are shown widgets, so that a list of any length appears
+    // at once (each shown widget costs every repaint a walk over all its siblings).
+    const auto shownLabels = [&ui, page] {
+        QList<int> shown;
+        for (int i = 0; i < ui.lblSub.size(); ++i) {
+            if (ui.lblSub.at(i)->isVisibleTo(page))
+                shown << i;
+        }
+        return shown;
+    };
+    QCOMPARE(shownLabels(), QList<int>({0, 1, 2, 3, 4, 5}));
 
     ui.VScrollRpt->setValue(ui.VScrollRpt->maximum());
     QLabel *last = ui.lblSub.at(11);
     QCOMPARE(homepage::twTop(last) + 1.5 * homepage::twHeight(last), 2000.0);
+    QCOMPARE(shownLabels(), QList<int>({6, 7, 8, 9, 10, 11}));
     ui.lblSub_MouseMove(11, 0, 0, 0, 0);
     QCOMPARE(homepage::twTop(ui.lblBack), homepage::twTop(last) - 80);
     QCOMPARE(homepage::twTop(ui.imgTool), homepage::twTop(last) - 30);
@@ -430,11 +442,16 @@ void tst_HomePage::reportListScrollsAndHovers()
     QCOMPARE(homepage::twTop(ui.lblSub.at(0)), 215.0);
     QCOMPARE(homepage::twTop(last), 215.0 + 11 * 330);
     QCOMPARE(homepage::twTop(ui.lblBack), homepage::twTop(last) - 80);
+    QCOMPARE(shownLabels(), QList<int>({0, 1, 2, 3, 4, 5}));
+    // A label of the list below the area still takes the highlight, as any label of the list does.
+    ui.lblSub_MouseMove(10, 0, 0, 0, 0);
+    QCOMPARE(homepage::twTop(ui.lblBack), homepage::twTop(ui.lblSub.at(10)) - 80);
 
     // Everything fits again: the bar hides.
     homepage::moveTw(ui.picContent, homepage::kKeep, homepage::kKeep, homepage::kKeep, 8000);
     ui.SetupReportScroll();
     QVERIFY(!ui.VScrollRpt->isVisibleTo(page));
+    QCOMPARE(shownLabels().size(), 12);
 }
 
 void tst_HomePage::linksTaggedFromElementsAndStandardReports()
