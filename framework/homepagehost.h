@@ -47,8 +47,9 @@ public:
     }
     int unloadMode() const { return m_unloadMode; }
 
-    // True while one of the page's handlers waits (a modal dialog, a launch): the page must not
-    // be closed under it, so the main window holds a refresh back until idle() is emitted.
+    // True while one of the page's handlers runs that can let other work in (a message box, a
+    // modal dialog, a launch, a yield to the message loop): the page must not be closed under it,
+    // so the main window holds a refresh back until idle() is emitted.
     bool isBusy() const { return m_busy > 0; }
     class BusyScope
     {
