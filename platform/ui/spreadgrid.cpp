@@ -599,20 +599,42 @@ void SpreadGrid::setDisplayColHeaders(bool show)
     updateGeometries();
 }
 
+// Building and applying the style sheet repolishes the grid and every child (headers, viewport, scroll
+// bars), which costs more than anything else in a grid's set-up. Until the grid is first polished
+// (shown, grabbed or asked for a size hint) nothing is drawn with it, so the colours set up to then are
+// applied once, at the polish; after that each change is applied at once.
 void SpreadGrid::applyStyle()
 {
-    QString sheet = QStringLiteral(
-                        "QTableView { gridline-color: %1; selection-background-color: %2; selection-color: %3;%4 }\n"
-                        "QHeaderView::section { background-color: %5; color: %6; border: 0px;"
-                        " border-right: 1px solid %7; border-bottom: 1px solid %7; padding: 0px 2px; }\n"
-                        "QTableCornerButton::section { background-color: %5; border: 0px;"
-                        " border-right: 1px solid %7; border-bottom: 1px solid %7; }\n"
-                        "QLabel#spreadCorner { color: %6; background: transparent; }\n")
-                        .arg(css(m_grid), css(m_selBack), css(m_selFore),
-                             m_gridBack >= 0 ? QStringLiteral(" background-color: %1;").arg(css(qint32(m_gridBack)))
-                                             : QString(),
-                             css(m_shadow), css(m_shadowText), css(m_shadowDark));
-    setStyleSheet(sheet);
+    if (!testAttribute(Qt::WA_WState_Polished)) {
+        m_stylePending = true;
+        return;
+    }
+    m_stylePending = false;
+    setStyleSheet(styleSheetText());
+}
+
+QString SpreadGrid::styleSheetText() const
+{
+    return QStringLiteral(
+               "QTableView { gridline-color: %1; selection-background-color: %2; selection-color: %3;%4 }\n"
+               "QHeaderView::section { background-color: %5; color: %6; border: 0px;"
+               " border-right: 1px solid %7; border-bottom: 1px solid %7; padding: 0px 2px; }\n"
+               "QTableCornerButton::section { background-color: %5; border: 0px;"
+               " border-right: 1px solid %7; border-bottom: 1px solid %7; }\n"
+               "QLabel#spreadCorner { color: %6; background: transparent; }\n")
+        .arg(css(m_grid), css(m_selBack), css(m_selFore),
+             m_gridBack >= 0 ? QStringLiteral(" background-color: %1;").arg(css(qint32(m_gridBack))) : QString(),
+             css(m_shadow), css(m_shadowText), css(m_shadowDark));
+}
+
+bool SpreadGrid::event(QEvent *e)
+{
+    // Before the base class polishes the grid with its style, so that it polishes once, with the sheet.
+    if (e->type() == QEvent::Polish && m_stylePending) {
+        m_stylePending = false;
+        setStyleSheet(styleSheetText());
+    }
+    return QTableWidget::event(e);
 }
 
 void SpreadGrid::updateGeometries()

@@ -200,6 +200,7 @@ signals:
 
 protected:
     void updateGeometries() override;
+    bool event(QEvent *e) override;
 
 private:
     struct Size
@@ -224,6 +225,7 @@ private:
     int defaultRowPixels() const;
     int defaultColPixels() const;
     void applyStyle();
+    QString styleSheetText() const;
     void applyUserResize();
 
     int m_unitType = UnitNormal;
@@ -233,6 +235,7 @@ private:
     bool m_editModeReplace = false;
     int m_buttonDrawMode = 0;
     int m_operationMode = OpNormal;
+    bool m_stylePending = false;   // colours set before the grid was first polished, not yet applied
     qint32 m_selBack;
     qint32 m_selFore;
     qint32 m_shadow;

@@ -318,6 +318,27 @@ private slots:
         grid.close();
     }
 
+    // A grid drawn into a picture without ever being shown is drawn with the colours set so far, and
+    // with a colour set between two pictures.
+    void lookOfAGridNeverShown()
+    {
+        SpreadGrid grid;
+        grid.setMaxCols(3);
+        grid.setMaxRows(4);
+        grid.resize(400, 200);
+        grid.setGridColor(vbRgb(0, 128, 0));
+        grid.setShadowColor(vbRgb(174, 198, 250));
+        const QRect cell = grid.visualRect(grid.model()->index(1, 1));
+        const QPoint line(cell.right() + 1, cell.center().y());
+        QCOMPARE(pixelAt(&grid, grid.viewport(), line), QColor(0, 128, 0));
+        const QHeaderView *header = grid.horizontalHeader();
+        QCOMPARE(pixelAt(&grid, const_cast<QHeaderView *>(header), QPoint(header->sectionViewportPosition(1) + 2, 1)),
+                 QColor(174, 198, 250));
+        grid.setGridColor(vbRgb(255, 0, 0));
+        QCOMPARE(pixelAt(&grid, grid.viewport(), line), QColor(255, 0, 0));
+        QVERIFY(!grid.isVisible());
+    }
+
     void cellColours()
     {
         SpreadGrid grid;
