@@ -117,6 +117,43 @@ QString subId()
 
 } // namespace
 
+// A hosted window loaded with a fake control under a fake host, as the key tests need it; closed
+// and the host unregistered at the end.
+struct HostedControl
+{
+    HostedControl() { setHostedWindowHost(&host); }
+    ~HostedControl()
+    {
+        close();
+        setHostedWindowHost(nullptr);
+    }
+    bool load(const char *progId, const QString &caption)
+    {
+        fakes.add(progId, [] { return new qv::test::FakeControl; });
+        fakes.add("QAVWYSBase.LogServer", [] { return new QObject; });
+        window = new frmSub;
+        window->Form_Load();
+        if (!window->LoadSubApp(QString::fromLatin1(progId), caption))
+            return false;
+        host.active = window;
+        window->show();
+        control = window->subAppObject()->control();
+        return true;
+    }
+    void close()
+    {
+        if (window)
+            window->forceClose();
+        window = nullptr;
+    }
+
+    qv::test::ConfigScope config;
+    qv::test::FakeComponents fakes;
+    FakeHost host;
+    QPointer<frmSub> window;
+    QWidget *control = nullptr;
+};
+
 class TestHostedWindows : public QObject
 {
     Q_OBJECT
@@ -472,18 +509,10 @@ private slots:
     // whose shortcut processing fails never reaches the control.
     void keysGoToTheHost()
     {
-        qv::test::ConfigScope config;
-        qv::test::FakeComponents fakes;
-        fakes.add("Fake.Control", [] { return new qv::test::FakeControl; });
-        fakes.add("QAVWYSBase.LogServer", [] { return new QObject; });
-        FakeHost host;
-        setHostedWindowHost(&host);
-        auto *window = new frmSub;
-        window->Form_Load();
-        QVERIFY(window->LoadSubApp("Fake.Control", "F"));
-        host.active = window;
-        window->show();
-        QWidget *control = window->subAppObject()->control();
+        HostedControl hosted;
+        QVERIFY(hosted.load("Fake.Control", "F"));
+        FakeHost &host = hosted.host;
+        QWidget *control = hosted.control;
         events().clear();
         QTest::keyClick(control, Qt::Key_F1);
         QVERIFY(host.calls.contains("help"));
@@ -492,9 +521,8 @@ private slots:
         QTest::keyClick(control, Qt::Key_B);
         QCOMPARE(events().filter("key"), QStringList{QStringLiteral("key %1").arg(Qt::Key_A)});
         QCOMPARE(host.calls.filter("menu key"), (QStringList{"menu key 65", "menu key 66"}));
-        window->forceClose();
+        hosted.close();
         QVERIFY(host.calls.contains("status "));
-        setHostedWindowHost(nullptr);
     }
 
     // Keys typed while others are held, and keys held down: the window previews each event once,
@@ -524,18 +552,10 @@ private slots:
     void keysWithHeldKeys()
     {
         QFETCH(QString, typing);
-        qv::test::ConfigScope config;
-        qv::test::FakeComponents fakes;
-        fakes.add("VoucherEditLib.VoucherEdit", [] { return new qv::test::FakeControl; });
-        fakes.add("QAVWYSBase.LogServer", [] { return new QObject; });
-        FakeHost host;
-        setHostedWindowHost(&host);
-        auto *window = new frmSub;
-        window->Form_Load();
-        QVERIFY(window->LoadSubApp("VoucherEditLib.VoucherEdit", "V"));
-        host.active = window;
-        window->show();
-        QWidget *control = window->subAppObject()->control();
+        HostedControl hosted;
+        QVERIFY(hosted.load("VoucherEditLib.VoucherEdit", "V"));
+        FakeHost &host = hosted.host;
+        QWidget *control = hosted.control;
         events().clear();
         const auto press = [](QWidget *w, Qt::Key key, Qt::KeyboardModifiers modifiers, bool repeat) {
             QTest::simulateEvent(w, true, key, modifiers, QString(), repeat);
@@ -580,8 +600,6 @@ private slots:
         QTEST(host.ups, "ups");
         QTEST(int(host.calls.count("help")), "helps");
         QTEST(events().filter("key"), "control");
-        window->forceClose();
-        setHostedWindowHost(nullptr);
     }
 
     // A platform builds its key events at one address, one after the other. An event sent on to
@@ -606,18 +624,10 @@ private slots:
     void keyPreviewTellsANewEventFromOnePassingUp()
     {
         QFETCH(QStringList, events);
-        qv::test::ConfigScope config;
-        qv::test::FakeComponents fakes;
-        fakes.add("Fake.Control", [] { return new qv::test::FakeControl; });
-        fakes.add("QAVWYSBase.LogServer", [] { return new QObject; });
-        FakeHost host;
-        setHostedWindowHost(&host);
-        auto *window = new frmSub;
-        window->Form_Load();
-        QVERIFY(window->LoadSubApp("Fake.Control", "F"));
-        host.active = window;
-        window->show();
-        QWidget *control = window->subAppObject()->control();
+        HostedControl hosted;
+        QVERIFY(hosted.load("Fake.Control", "F"));
+        FakeHost &host = hosted.host;
+        QWidget *control = hosted.control;
         auto *taker = new KeyTaker(control); // takes every key: the event goes no further up
         std::optional<QKeyEvent> event;       // one address for every event
         for (const QString &line : events) {
@@ -629,8 +639,6 @@ private slots:
         }
         QTEST(host.downs, "downs");
         QTEST(host.ups, "ups");
-        window->forceClose();
-        setHostedWindowHost(nullptr);
     }
 
     void keys()

@@ -12,6 +12,7 @@
 #include "homepage/refreshinterval.h"
 #include "platform/ui/messagepresenter.h"
 #include "platform/ui/spreadgrid.h"
+#include "tests/support/loopingpresenter.h"
 #include "tests/support/privateserver.h"
 #include "tests/support/testdatabase.h"
 #include "testmain.h"
@@ -167,20 +168,7 @@ private:
     const int m_busyTimeout = platform::Connection::sqliteBusyTimeout();
 };
 
-// Boxes that keep the message loop running while they are up, as real ones do: timer ticks and
-// clicks come through meanwhile.
-class LoopingPresenter : public platform::RecordingPresenter
-{
-public:
-    int show(const QString &text, const QString &title, Icon icon, Buttons buttons) override
-    {
-        const int answer = RecordingPresenter::show(text, title, icon, buttons);
-        if (whileUp)
-            whileUp();
-        return answer;
-    }
-    std::function<void()> whileUp;
-};
+using qv::test::LoopingPresenter;
 
 // The report import, which shows a box of its own while it runs.
 class AskingImporter : public QObject

@@ -6,6 +6,7 @@
 #include "platform/ui/picturestore.h"
 #include "platform/ui/screenmetrics.h"
 #include "platform/ui/vbcolor.h"
+#include "tests/support/loopingpresenter.h"
 #include "testmain.h"
 
 #include <QApplication>
@@ -25,30 +26,6 @@ using namespace qv::platform;
 using Icon = MessagePresenter::Icon;
 using Buttons = MessagePresenter::Buttons;
 
-namespace {
-
-// Records the boxes and, as a real box's message loop does, runs other work while one is up.
-class ScriptedPresenter : public RecordingPresenter
-{
-public:
-    int show(const QString &text, const QString &title, Icon icon, Buttons buttons) override
-    {
-        const int answer = RecordingPresenter::show(text, title, icon, buttons);
-        if (whileUp)
-            whileUp();
-        return answer;
-    }
-    QStringList texts() const
-    {
-        QStringList all;
-        for (const Box &box : boxes())
-            all << box.text;
-        return all;
-    }
-    std::function<void()> whileUp;
-};
-
-} // namespace
 
 class TestUiBasics : public QObject
 {
@@ -115,7 +92,7 @@ private slots:
     // of its own.
     void actionShowsEachTextOnce()
     {
-        ScriptedPresenter boxes;
+        qv::test::LoopingPresenter boxes;
         PresenterScope scope(&boxes);
         const auto ok = [](const QString &text) {
             return MessagePresenter::current()->show(text, QStringLiteral("t"), Icon::Critical, Buttons::OK);
@@ -159,7 +136,7 @@ private slots:
     void workUnderAnActionsBoxOrYieldIsNotTheAction()
     {
         QFETCH(bool, underBox);
-        ScriptedPresenter boxes;
+        qv::test::LoopingPresenter boxes;
         PresenterScope scope(&boxes);
         const auto ok = [](const QString &text) {
             MessagePresenter::current()->show(text, QStringLiteral("t"), Icon::Critical, Buttons::OK);
