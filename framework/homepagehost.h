@@ -47,6 +47,10 @@ public:
     }
     int unloadMode() const { return m_unloadMode; }
 
+    // A page that was never restored fills the work area: that is its size wherever the toolkit
+    // asks for one (the Window menu's cascade sizes each window by it).
+    QSize sizeHint() const override;
+
     // True while one of the page's handlers runs that can let other work in (a message box, a
     // modal dialog, a launch, a yield to the message loop): the page must not be closed under it,
     // so the main window holds a refresh back until idle() is emitted.
@@ -70,8 +74,12 @@ public:
 signals:
     void idle();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     int m_unloadMode = ByUser;
+    bool m_hasNormalSize = false; // the page has been a normal window with the work area's size
     int m_busy = 0;
 };
 

@@ -65,6 +65,32 @@ void HomePage::Form_Activate()
     main->setCaption(Translate(GetProductTitle()));
 }
 
+QSize HomePage::sizeHint() const
+{
+    if (const QMdiArea *area = mdiArea())
+        return area->viewport()->size();
+    return QMdiSubWindow::sizeHint();
+}
+
+void HomePage::changeEvent(QEvent *event)
+{
+    const auto *stateChange =
+        event->type() == QEvent::WindowStateChange ? static_cast<QWindowStateChangeEvent *>(event) : nullptr;
+    QMdiSubWindow::changeEvent(event);
+    // The page is shown maximised and so has no normal size of its own: the toolkit would restore
+    // it to its smallest, a bare title bar. The first time it leaves the maximised or minimised
+    // state for the normal one (its restore button, another child window maximised or minimised,
+    // an arrangement of the Window menu) it takes the work area that it filled.
+    constexpr Qt::WindowStates notNormal = Qt::WindowMaximized | Qt::WindowMinimized;
+    if (!stateChange || stateChange->isOverride() || m_hasNormalSize || !(stateChange->oldState() & notNormal)
+        || (windowState() & notNormal))
+        return;
+    if (const QMdiArea *area = mdiArea()) {
+        m_hasNormalSize = true;
+        setGeometry(QRect(QPoint(0, 0), area->viewport()->size()));
+    }
+}
+
 MDIMain *MDIMain::instance()
 {
     if (!gMain) {

@@ -20,7 +20,6 @@
 #include <QComboBox>
 #include <QHash>
 #include <QLabel>
-#include <QLayout>
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
@@ -66,9 +65,9 @@ void dlgDataFlow::setScaleFactors(const ScaleFactors &factors)
 
 QSizeF dlgDataFlow::pageScaleSize() const
 {
-    // The page's inner area: the window less its frame and title bar (none while maximised).
-    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
-    const QRect inner = rect().marginsRemoved(margins);
+    // The page's inner area: the window less its frame and title bar (none while maximised), the
+    // margins the window keeps for them.
+    const QRect inner = contentsRect();
     const ScreenMetrics screen = ScreenMetrics::current();
     return QSizeF(screen.pixelsToTwipsX(inner.width()), screen.pixelsToTwipsY(inner.height()));
 }

@@ -187,6 +187,46 @@ private slots:
         QVERIFY(console.messages.last().text.contains("QAVWYCGLView.GLData"));
     }
 
+    // The home page is shown maximised from the start. However it leaves that state for a normal
+    // one, it is a window of the work area's size at its first show, at the work area's corner.
+    void homePageRestoresToTheWorkArea_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("its restore button") << "restore";
+        QTest::newRow("its minimise button, then restore") << "minimise";
+        QTest::newRow("another window maximised, then minimised") << "other";
+        QTest::newRow("cascaded with another window") << "cascade";
+    }
+    void homePageRestoresToTheWorkArea()
+    {
+        QFETCH(QString, how);
+        qv::test::ConsoleFixture console;
+        MDIMain *main = console.showMain();
+        QTRY_VERIFY(gHomePageReady);
+        HomePage *page = main->homePage();
+        QVERIFY(page->isMaximized());
+        const QSize workArea = main->mdiArea()->viewport()->size();
+        if (how == "restore") {
+            page->showNormal();
+        } else if (how == "minimise") {
+            page->showMinimized();
+            page->showNormal();
+        } else {
+            GetMainService()->ShowForm("cg", "Fake.Control", "F1");
+            QMdiSubWindow *other = main->ActiveForm();
+            QVERIFY(other != page && other->isMaximized());
+            if (how == "other") {
+                other->showMinimized();
+            } else {
+                Tool cascade("Arrange", 0);
+                cascade.setTag(0);
+                main->Bar_Click(&cascade);
+            }
+        }
+        QVERIFY(!page->isMaximized() && !page->isMinimized());
+        QCOMPARE(page->geometry(), QRect(QPoint(0, 0), workArea));
+    }
+
     void reloginFromTheUserPanelCancelled()
     {
         qv::test::ConsoleFixture console;

@@ -94,6 +94,7 @@ private slots:
     void pageFitsTheWindow_data();
     void pageFitsTheWindow();
     void resizedWhileInactiveLaidOutOnActivation();
+    void restoredPageIsLaidOutForItsWindow();
     void framesAndLinesPainted();
     void linksAndButtonsFollowThePointer();
     void industryBanner_data();
@@ -225,6 +226,26 @@ void tst_HomePageLayout::resizedWhileInactiveLaidOutOnActivation()
     QTRY_COMPARE(ui.picBack->size(), page->contentsRect().size());
     QCOMPARE(rectIn(ui.picRight, ui.picBack).right(), ui.picBack->rect().right());
     QCOMPARE(ui.picTop->width(), ui.picBack->width());
+}
+
+// Restored by its own button, the page is a window of the work area's size whose panels lie
+// inside its inner area, below its title bar.
+void tst_HomePageLayout::restoredPageIsLaidOutForItsWindow()
+{
+    ScreenMetrics::setCurrent(ScreenMetrics(96, 96, 1024, 768));
+    HomePageFixture f;
+    framework::MDIMain *main = framework::MDIMain::instance();
+    main->resize(1024, 740);
+    dlgDataFlow *page = f.showPage();
+    QVERIFY(page);
+    dlgDataFlowTest ui = inside(page);
+    const QSize workArea = main->mdiArea()->viewport()->size();
+    page->showNormal();
+    QCOMPARE(page->size(), workArea);
+    QTRY_COMPARE(ui.picBack->size(), page->contentsRect().size());
+    for (QWidget *panel : {ui.picTop, ui.picHead, ui.picLeft, ui.picMid, ui.picFx, ui.picRight})
+        VERIFY_INSIDE(panel, ui.picBack);
+    VERIFY_INSIDE(ui.imgImport, ui.picRight);
 }
 
 void tst_HomePageLayout::framesAndLinesPainted()
