@@ -241,6 +241,15 @@ void dlgDataFlow::buildHeader()
         setTextColor(caption, kCaptionColor);
         caption->raise();
     }
+    // The refresh link underlines its caption while hot. Its design box is the 12-pixel cell of
+    // 宋体; the font standing in for it needs a taller line, and the underline below the caption
+    // would be cut off: the box holds the caption's whole line, underline included.
+    const QFontMetrics refreshMetrics(lblRefresh->font());
+    const int refreshLine =
+        std::max(refreshMetrics.height(),
+                 refreshMetrics.ascent() + refreshMetrics.underlinePos() + refreshMetrics.lineWidth());
+    lblRefresh->resize(std::max(lblRefresh->width(), refreshMetrics.horizontalAdvance(lblRefresh->text())),
+                       std::max(lblRefresh->height(), refreshLine));
     lblRefresh->installEventFilter(this);
 }
 

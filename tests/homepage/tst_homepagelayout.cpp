@@ -83,6 +83,20 @@ void leave(QWidget *widget)
     QApplication::sendEvent(widget, &event);
 }
 
+// The longest run of pixels of the colour in any one row of the picture.
+int longestRun(const QImage &image, const QColor &colour)
+{
+    int longest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            run = QColor(image.pixel(x, y)) == colour ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest;
+}
+
 } // namespace
 
 class tst_HomePageLayout : public QObject
@@ -97,6 +111,8 @@ private slots:
     void restoredPageIsLaidOutForItsWindow();
     void framesAndLinesPainted();
     void linksAndButtonsFollowThePointer();
+    void hotLinksShowTheirUnderline_data();
+    void hotLinksShowTheirUnderline();
     void industryBanner_data();
     void industryBanner();
 };
@@ -314,6 +330,36 @@ void tst_HomePageLayout::linksAndButtonsFollowThePointer()
     moveOver(ui.imgSet, QPoint(-5, 3));
     QCOMPARE(homepage::shownButtonState(ui.imgSet), int(homepage::ButtonFocused));
     QVERIFY(!ui.mButtonCaptured);
+}
+
+// A hot link is drawn underlined: a line of its hot colour under its whole caption.
+void tst_HomePageLayout::hotLinksShowTheirUnderline_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::newRow("refresh link") << "lblRefresh";
+    QTest::newRow("master-data link") << "lblLeft(0)";
+    QTest::newRow("statement link") << "lblBottom(2)";
+}
+
+void tst_HomePageLayout::hotLinksShowTheirUnderline()
+{
+    QFETCH(QString, link);
+    ScreenMetrics::setCurrent(ScreenMetrics(96, 96, 1024, 768));
+    HomePageFixture f;
+    framework::MDIMain::instance()->resize(1024, 740);
+    dlgDataFlow *page = f.showPage();
+    QVERIFY(page);
+    auto *label = page->findChild<QLabel *>(link);
+    QVERIFY(label);
+    moveOver(label);
+    QVERIFY(homepage::isLinkHot(label));
+    const int captionWidth = label->fontMetrics().horizontalAdvance(label->text());
+    QVERIFY2(longestRun(label->grab().toImage(), homepage::kLinkHotColor) >= captionWidth,
+             qPrintable(QStringLiteral("%1 %2x%3, caption %4 px wide")
+                            .arg(link)
+                            .arg(label->width())
+                            .arg(label->height())
+                            .arg(captionWidth)));
 }
 
 void tst_HomePageLayout::industryBanner_data()
