@@ -55,6 +55,11 @@ frmRefresh::frmRefresh(RefreshTicker *ticker, QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmRefresh"));
     setWindowTitle(QStringLiteral("自动刷新设置"));
     setModal(true);
+    // A dialog without an icon. Without one of its own it would show the program's, and a window
+    // manager draws a default in place of none: the icon it is given is blank.
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
+    setWindowIcon(QIcon(blank));
     buildControls();
     Form_Load();
 }

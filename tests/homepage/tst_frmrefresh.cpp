@@ -4,6 +4,7 @@
 #include "homepage/frmrefresh.h"
 #include "homepage/refreshinterval.h"
 #include "platform/settings/settingsstore.h"
+#include "platform/ui/picturestore.h"
 #include "../framework/testsupport.h"
 #include "testmain.h"
 
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QScopeGuard>
+#include <QWindow>
 #include <QTest>
 
 using namespace qv::homepage;
@@ -25,6 +28,7 @@ private slots:
     void cleanup();
     void opensFromTheStoredSetting_data();
     void opensFromTheStoredSetting();
+    void fixedModalDialogWithoutAnIcon();
     void typingLetsOnlyDigitsAndPointsIn();
     void invalidIntervalsAreRefused_data();
     void invalidIntervalsAreRefused();
@@ -108,6 +112,25 @@ void tst_frmRefresh::opensFromTheStoredSetting()
     choose(refreshOn ? c.optNotRef : c.optRef);
     QCOMPARE(c.txtValue->isEnabled(), !refreshOn);
     QCOMPARE(c.txtValue->text(), text);
+}
+
+// The program's icon, which every window without its own shows, stays off the dialog's title bar:
+// the window system is handed an icon of the dialog's own with nothing to see in it.
+void tst_frmRefresh::fixedModalDialogWithoutAnIcon()
+{
+    qv::test::ConfigScope config;
+    QApplication::setWindowIcon(qv::platform::programIcon());
+    const auto noProgramIcon = qScopeGuard([] { QApplication::setWindowIcon(QIcon()); });
+    frmRefresh dialog(nullptr);
+    dialog.show();
+    QVERIFY(dialog.isModal());
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+    QVERIFY(dialog.windowHandle());
+    const QImage icon = dialog.windowHandle()->icon().pixmap(16, 16).toImage();
+    QVERIFY(!icon.isNull());
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x)
+            QCOMPARE(qAlpha(icon.pixel(x, y)), 0);
 }
 
 void tst_frmRefresh::typingLetsOnlyDigitsAndPointsIn()
