@@ -343,35 +343,51 @@ void MDIMain::unloadChildren()
 
 void MDIMain::RefreshEnvironment(bool bReLogin)
 {
-    // The home page is closed by the refresh: while one of its handlers runs (a message box, a
-    // modal dialog, a launch, an analysis' yield) the refresh waits until it has returned, and then
-    // runs once however often it was asked for.
-    if (m_homePage && m_homePage->isBusy()) {
-        if (m_refreshWaitsFor == m_homePage) {
-            m_pendingReLogin = m_pendingReLogin || bReLogin;
+    m_refreshAsked = true;
+    m_pendingReLogin = m_pendingReLogin || bReLogin;
+    runAskedRefreshes();
+}
+
+// One refresh at a time, and never under a handler of the home page, which the refresh closes. The
+// running refresh lets other work in (its login dialog, its boxes), and so do the page's handlers
+// (a message box, a modal dialog, a launch, an analysis' yield): a refresh asked for meanwhile
+// runs once they have returned, once however often it was asked for.
+void MDIMain::runAskedRefreshes()
+{
+    if (m_refreshing)
+        return; // the running refresh runs it once it has ended
+    QPointer<MDIMain> self(this);
+    while (m_refreshAsked && !m_unloaded) {
+        if (m_homePage && m_homePage->isBusy()) {
+            if (m_refreshWaitsFor != m_homePage) {
+                m_refreshWaitsFor = m_homePage;
+                connect(
+                    m_homePage, &HomePage::idle, this,
+                    [this] {
+                        m_refreshWaitsFor = nullptr;
+                        runAskedRefreshes();
+                    },
+                    Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+            }
             return;
         }
-        m_refreshWaitsFor = m_homePage;
-        m_pendingReLogin = bReLogin;
-        QPointer<MDIMain> self(this);
-        connect(
-            m_homePage, &HomePage::idle, this,
-            [self] {
-                if (!self || !self->m_refreshWaitsFor)
-                    return;
-                const bool reLogin = self->m_pendingReLogin;
-                self->m_refreshWaitsFor = nullptr;
-                self->m_pendingReLogin = false;
-                self->RefreshEnvironment(reLogin);
-            },
-            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-        return;
+        const bool reLogin = m_pendingReLogin;
+        m_refreshAsked = false;
+        m_pendingReLogin = false;
+        m_refreshing = true;
+        runRefresh(reLogin);
+        if (!self)
+            return;
+        m_refreshing = false;
     }
-    // A refresh that runs now serves any that waited.
-    if (m_refreshWaitsFor)
-        bReLogin = bReLogin || m_pendingReLogin;
-    m_refreshWaitsFor = nullptr;
+    // An unloaded window runs no further refresh.
+    m_refreshAsked = false;
     m_pendingReLogin = false;
+    emit refreshSettled();
+}
+
+void MDIMain::runRefresh(bool bReLogin)
+{
     try {
         unloadChildren();
     } catch (...) {

@@ -57,7 +57,12 @@ public:
     Q_INVOKABLE void SetStatusString(const QString &strMsg) override;
     Q_INVOKABLE QString GetStatusString() const;
     Q_INVOKABLE void RefreshSystem();
+    // Closes the children, logs in again when asked, and shows a new home page. One refresh runs at
+    // a time: one asked for while another runs (its login dialog, its boxes) or while a handler of
+    // the home page runs is merged into a single run after it.
     Q_INVOKABLE void RefreshEnvironment(bool bReLogin);
+    // A refresh runs, or has been asked for and waits its turn.
+    bool refreshUnderway() const { return m_refreshing || m_refreshAsked; }
 
     // Commands.
     Q_INVOKABLE void ShowHelp();
@@ -96,6 +101,10 @@ public:
     void BuildWindowList(platform::Band *band);
     void RefreshWindowMenu(platform::Band *band);
 
+signals:
+    // Every refresh asked for has run (or the window was unloaded on the way).
+    void refreshSettled();
+
 protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -118,6 +127,8 @@ private:
     void showTitle();
     void showHomePage();
     void unloadChildren();
+    void runAskedRefreshes();
+    void runRefresh(bool bReLogin);
     void StopTimerService();
     void ClearCache();
 
@@ -132,10 +143,13 @@ private:
     bool m_titleRecheckQueued = false;
     bool m_bConfirmExit = false;
     bool m_unloaded = false;
-    // A refresh asked for while the home page was busy: it runs once the page is idle, once
-    // however often it was asked for, with a new login when any of the requests wanted one.
-    QPointer<HomePage> m_refreshWaitsFor;
+    // The refresh that runs, and the one asked for meanwhile or while the home page was busy: it
+    // runs once the running one has ended and the page is idle, once however often it was asked
+    // for, with a new login when any of the requests wanted one.
+    bool m_refreshing = false;
+    bool m_refreshAsked = false;
     bool m_pendingReLogin = false;
+    QPointer<HomePage> m_refreshWaitsFor;
     platform::DictionaryPtr m_dctBandTools;
     platform::DictionaryPtr m_dctToolIDs;
 };

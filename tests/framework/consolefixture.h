@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <utility>
 
 namespace qv::test {
 
@@ -247,6 +248,32 @@ private:
     platform::CommandBar *m_bar;
 };
 
+// The edition's login dialog, cancelled; while it is up, the script runs once (what the user or
+// another program does meanwhile).
+class LoginWithScript : public QObject
+{
+    Q_OBJECT
+public:
+    static inline std::function<void()> whileUp;
+    Q_INVOKABLE int Login(const QString &, const QString &, QVariant &)
+    {
+        events() << "login dialog";
+        if (whileUp)
+            std::exchange(whileUp, {})();
+        return 0;
+    }
+};
+
+// The home pages open in the console, the closed ones gone.
+inline int homePagesOpen()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    int pages = 0;
+    for (QWidget *form : platform::FormsRegistry::instance().forms())
+        pages += qobject_cast<framework::HomePage *>(form) ? 1 : 0;
+    return pages;
+}
+
 inline const QString kProps = QStringLiteral(
     "ConnectString={Provider=SQLite;Data Source=/tmp/none.db;Initial Catalog=QAV_Demo};UserName=管理员;UserID=1;"
     "AcctType=1;SetupType=0;SubID=super;UUID=u1;");
@@ -285,6 +312,7 @@ public:
         framework::setHomePageFactory({});
         framework::gHomePageReady = false;
         framework::gConsoleStarted = false;
+        LoginWithScript::whileUp = {};
     }
 
     framework::MDIMain *showMain()

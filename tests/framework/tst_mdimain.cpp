@@ -6,6 +6,7 @@
 #include "framework/startup.h"
 #include "framework/statusbarcontrol.h"
 #include "platform/ui/screenmetrics.h"
+#include "tests/support/loopingpresenter.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -34,6 +35,20 @@ public:
         events() << "login dialog";
         return 0;
     }
+};
+
+// The ledger data that can be refreshed, but whose profile has none of the status bar's values:
+// the status bar reports the error in a box.
+class GLDataWithoutProfile : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QObject *SystemProfile READ profile)
+public:
+    QObject *profile() { return &m_profile; }
+    Q_INVOKABLE void Refresh(QVariant &) { events() << "GLData.Refresh"; }
+
+private:
+    QObject m_profile;
 };
 
 QVariant periodCaption(const QString &key)
@@ -245,6 +260,68 @@ private slots:
         QCOMPARE(main->sb()->panelText(5), QStringLiteral("管理员")); // still the previous login
         QCOMPARE(main->sb()->panelToolTip(5), QStringLiteral("用户名称"));
         QVERIFY(events().contains("GLData.Refresh true"));
+    }
+    // A refresh asked for while another runs (its login dialog or a box of its status bar is up)
+    // is not run inside it: once it has ended, one more run serves every request asked for
+    // meanwhile, with a new login when any of them wanted one; one home page at every moment.
+    void refreshAskedDuringARefreshRunsOnceAfterIt_data()
+    {
+        QTest::addColumn<bool>("outerReLogin");
+        QTest::addColumn<QString>("askedWhile"); // "login" or "status bar box"
+        QTest::addColumn<QStringList>("asked");  // "service false", "service true", "user panel"
+        QTest::addColumn<int>("logins");
+        QTest::newRow("inside the re-login, without a login")
+            << true << "login" << QStringList{"service false", "service false"} << 1;
+        QTest::newRow("inside the re-login, one with a login")
+            << true << "login" << QStringList{"service false", "user panel"} << 2;
+        QTest::newRow("inside a box of the status bar")
+            << false << "status bar box" << QStringList{"service true", "service false"} << 1;
+    }
+    void refreshAskedDuringARefreshRunsOnceAfterIt()
+    {
+        QFETCH(bool, outerReLogin);
+        QFETCH(QString, askedWhile);
+        QFETCH(QStringList, asked);
+        QFETCH(int, logins);
+        qv::test::ConsoleFixture console;
+        console.fakes.add("QAVZOLTLogin.clsLogin", [] { return new qv::test::LoginWithScript; });
+        MDIMain *main = console.showMain();
+        QTRY_VERIFY(gHomePageReady);
+        gConsoleStarted = true;
+        int pagesMade = 0;
+        setHomePageFactory([&pagesMade] {
+            ++pagesMade;
+            return new qv::test::FakeHomePage;
+        });
+        qv::test::LoopingPresenter boxes;
+        PresenterScope scope(&boxes);
+        int pagesMeanwhile = -1;
+        const auto askForRefreshes = [&] {
+            for (const QString &request : asked) {
+                if (request == QLatin1String("user panel"))
+                    emit main->sb()->PanelClick(5);
+                else
+                    GetMainService()->Refresh(request.endsWith(QLatin1String("true")));
+            }
+            pagesMeanwhile = qv::test::homePagesOpen();
+        };
+        if (askedWhile == QLatin1String("login")) {
+            qv::test::LoginWithScript::whileUp = askForRefreshes;
+        } else {
+            console.fakes.add("QAVWYCGLView.GLData", [] { return new GLDataWithoutProfile; });
+            boxes.whileUp = [&, asked = false]() mutable {
+                if (!std::exchange(asked, true))
+                    askForRefreshes();
+            };
+        }
+        events().clear();
+        main->RefreshEnvironment(outerReLogin);
+        QCOMPARE(pagesMeanwhile, 0); // the old page closed, the new one not made yet
+        QCOMPARE(pagesMade, 2);
+        QCOMPARE(events().count("login dialog"), logins);
+        QCOMPARE(qv::test::homePagesOpen(), 1);
+        QVERIFY(main->homePage());
+        QVERIFY(!main->refreshUnderway());
     }
 };
 
