@@ -2,6 +2,7 @@
 
 #include "framework/loginhelper.h"
 #include "framework/mainservice.h"
+#include "framework/mdimain.h"
 #include "framework/session.h"
 #include "platform/bus/busnames.h"
 #include "platform/bus/sessionbus.h"
@@ -11,6 +12,9 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMetaType>
+#include <QPointer>
+
+#include <deque>
 
 namespace qv::framework {
 
@@ -73,6 +77,204 @@ void checkBusValue(const QString &source, const QString &argument, const QVarian
     }
 }
 
+// The characters (bytes of a byte array) that a waiting call's arguments hold.
+qsizetype heldText(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString().size();
+    case QMetaType::QByteArray:
+        return value.toByteArray().size();
+    case QMetaType::QStringList: {
+        qsizetype size = 0;
+        for (const QString &item : value.toStringList())
+            size += item.size();
+        return size;
+    }
+    case QMetaType::QVariantList: {
+        qsizetype size = 0;
+        for (const QVariant &item : value.toList())
+            size += heldText(item);
+        return size;
+    }
+    case QMetaType::QVariantMap: {
+        const QVariantMap map = value.toMap();
+        qsizetype size = 0;
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+            size += it.key().size() + heldText(it.value());
+        return size;
+    }
+    default:
+        return 1;
+    }
+}
+
+// A bus call whose reply goes later.
+struct DelayedCall
+{
+    QDBusConnection connection{QString()};
+    QDBusMessage message;
+
+    void answer(const QVariant &value) const
+    {
+        if (message.isReplyRequired())
+            connection.send(value.isValid() ? message.createReply(value) : message.createReply());
+    }
+    void fail(const std::exception &error) const
+    {
+        if (message.isReplyRequired())
+            connection.send(message.createErrorReply(kBusErrorName, busErrorMessage(error)));
+    }
+};
+
+struct WaitingCall
+{
+    DelayedCall call;
+    std::function<QVariant()> work; // none: a refresh
+    bool reLogin = false;
+    qsizetype text = 0;
+};
+
+// The turns of the bus calls: the one being served, and those that wait behind it.
+class BusTurns : public QObject
+{
+public:
+    static BusTurns &instance()
+    {
+        static BusTurns turns;
+        return turns;
+    }
+
+    bool free() const { return !m_serving && m_waiting.empty(); }
+
+    // The running call's turn, from its start to its return.
+    class Turn
+    {
+    public:
+        Turn() { BusTurns::instance().m_serving = true; }
+        ~Turn()
+        {
+            if (!m_kept)
+                BusTurns::instance().endTurn();
+        }
+        // The turn goes on after the call has returned (a refresh that has still to run).
+        void keep() { m_kept = true; }
+        Turn(const Turn &) = delete;
+        Turn &operator=(const Turn &) = delete;
+
+    private:
+        bool m_kept = false;
+    };
+
+    // Puts the call behind the others, or refuses it when too many wait.
+    void wait(QDBusContext *context, const QString &source, WaitingCall waiting)
+    {
+        const bool full = qsizetype(m_waiting.size()) >= kMaxWaitingBusCalls
+            || m_waitingText + waiting.text > kMaxWaitingBusText;
+        if (full && !m_waiting.empty()) // one call may wait, whatever its size
+            raiseError(err::InvalidCall, source,
+                       QStringLiteral("主控台正忙：已有 %1 个调用在等待处理，请稍后再试").arg(m_waiting.size()));
+        context->setDelayedReply(true);
+        waiting.call = DelayedCall{context->connection(), context->message()};
+        m_waitingText += waiting.text;
+        m_waiting.push_back(std::move(waiting));
+        serveNextLater();
+    }
+
+    // Answers the refresh calls once the main window has run every refresh asked for.
+    void answerWhenRefreshed(QList<DelayedCall> calls)
+    {
+        MDIMain *main = MDIMain::existing();
+        if (!main || !main->refreshUnderway()) {
+            for (const DelayedCall &call : calls)
+                call.answer(QVariant());
+            endTurn();
+            return;
+        }
+        m_refreshed = std::move(calls);
+        m_settled = connect(main, &MDIMain::refreshSettled, this, &BusTurns::refreshed);
+        m_gone = connect(main, &QObject::destroyed, this, &BusTurns::refreshed);
+    }
+
+private:
+    void endTurn()
+    {
+        m_serving = false;
+        if (!m_waiting.empty())
+            serveNextLater();
+    }
+
+    // The next call runs from the message loop, once the running one has returned to it.
+    void serveNextLater()
+    {
+        if (m_nextQueued)
+            return;
+        m_nextQueued = true;
+        QMetaObject::invokeMethod(this, &BusTurns::serveNext, Qt::QueuedConnection);
+    }
+
+    void serveNext()
+    {
+        m_nextQueued = false;
+        if (m_serving || m_waiting.empty())
+            return;
+        WaitingCall next = takeNext();
+        Turn turn;
+        if (next.work) {
+            try {
+                next.call.answer(next.work());
+            } catch (const std::exception &e) {
+                next.call.fail(e);
+            }
+            return;
+        }
+        // Refreshes that wait one behind the other would each rebuild the same windows: one run
+        // serves them all.
+        QList<DelayedCall> calls{next.call};
+        bool reLogin = next.reLogin;
+        while (!m_waiting.empty() && !m_waiting.front().work) {
+            const WaitingCall more = takeNext();
+            calls << more.call;
+            reLogin = reLogin || more.reLogin;
+        }
+        try {
+            GetMainService()->Refresh(reLogin);
+        } catch (const std::exception &e) {
+            for (const DelayedCall &call : calls)
+                call.fail(e);
+            return;
+        }
+        turn.keep();
+        answerWhenRefreshed(std::move(calls));
+    }
+
+    WaitingCall takeNext()
+    {
+        WaitingCall next = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        m_waitingText -= next.text;
+        return next;
+    }
+
+    void refreshed()
+    {
+        disconnect(m_settled);
+        disconnect(m_gone);
+        const QList<DelayedCall> calls = std::exchange(m_refreshed, {});
+        for (const DelayedCall &call : calls)
+            call.answer(QVariant());
+        endTurn();
+    }
+
+    bool m_serving = false;
+    bool m_nextQueued = false;
+    std::deque<WaitingCall> m_waiting;
+    qsizetype m_waitingText = 0;
+    QList<DelayedCall> m_refreshed;
+    QMetaObject::Connection m_settled;
+    QMetaObject::Connection m_gone;
+};
+
 } // namespace
 
 void requireBusText(const QString &source, const QString &argument, const QString &text)
@@ -85,6 +287,54 @@ void requireBusMap(const QString &source, const QString &argument, const QVarian
 {
     qsizetype entries = 0;
     checkBusMap(source, argument, map, entries);
+}
+
+QString busErrorMessage(const std::exception &error)
+{
+    if (const auto *com = dynamic_cast<const ComError *>(&error))
+        return QStringLiteral("%1|%2|%3").arg(QString::number(com->number()), com->source(), com->description());
+    return QStringLiteral("5|QvMain|%1").arg(QString::fromLocal8Bit(error.what()));
+}
+
+QVariant serveInTurn(QDBusContext *context, const QString &source, const QVariantList &arguments,
+                     std::function<QVariant()> work)
+{
+    BusTurns &turns = BusTurns::instance();
+    if (!context->calledFromDBus())
+        return work();
+    if (turns.free()) {
+        BusTurns::Turn turn;
+        return work();
+    }
+    WaitingCall waiting;
+    waiting.work = std::move(work);
+    for (const QVariant &argument : arguments)
+        waiting.text += heldText(argument);
+    turns.wait(context, source, std::move(waiting));
+    return QVariant();
+}
+
+void refreshInTurn(QDBusContext *context, const QString &source, bool bReLogin)
+{
+    BusTurns &turns = BusTurns::instance();
+    if (!context->calledFromDBus()) {
+        GetMainService()->Refresh(bReLogin);
+        return;
+    }
+    if (!turns.free()) {
+        WaitingCall waiting;
+        waiting.reLogin = bReLogin;
+        turns.wait(context, source, std::move(waiting));
+        return;
+    }
+    BusTurns::Turn turn;
+    GetMainService()->Refresh(bReLogin);
+    // Merged into a refresh that runs or waits: the answer goes once it has run.
+    if (MDIMain *main = MDIMain::existing(); main && main->refreshUnderway()) {
+        context->setDelayedReply(true);
+        turn.keep();
+        turns.answerWhenRefreshed({DelayedCall{context->connection(), context->message()}});
+    }
 }
 
 QVariantMap demarshalMap(const QVariantMap &map)
@@ -110,9 +360,11 @@ void MainServiceBus::EnterQVApp(const QVariantMap &dictLoginInfo)
     replyErrorsToBus(this, [&] {
         const QVariantMap login = demarshalMap(dictLoginInfo);
         requireBusMap(kServiceSource, QStringLiteral("dictLoginInfo"), login);
-        DictionaryPtr dict = login.isEmpty() ? DictionaryPtr() : Dictionary::fromVariantMap(login);
-        GetMainService()->EnterQVApp(dict.get());
-        return 0;
+        return serveInTurn(this, kServiceSource, {login}, [login] {
+            DictionaryPtr dict = login.isEmpty() ? DictionaryPtr() : Dictionary::fromVariantMap(login);
+            GetMainService()->EnterQVApp(dict.get());
+            return QVariant();
+        });
     });
 }
 
@@ -122,9 +374,11 @@ void MainServiceBus::DoCallFunc(const QString &sProgID, const QVariantMap &dct)
         requireBusText(kServiceSource, QStringLiteral("sProgID"), sProgID);
         const QVariantMap launch = demarshalMap(dct);
         requireBusMap(kServiceSource, QStringLiteral("dct"), launch);
-        DictionaryPtr dict = Dictionary::fromVariantMap(launch);
-        GetMainService()->DoCallFunc(sProgID, dict.get());
-        return 0;
+        return serveInTurn(this, kServiceSource, {sProgID, launch}, [sProgID, launch] {
+            DictionaryPtr dict = Dictionary::fromVariantMap(launch);
+            GetMainService()->DoCallFunc(sProgID, dict.get());
+            return QVariant();
+        });
     });
 }
 
@@ -132,14 +386,16 @@ bool MainServiceBus::ExistsSubControl(const QString &FormName, bool bActivateFor
 {
     return replyErrorsToBus(this, [&] {
         requireBusText(kServiceSource, QStringLiteral("FormName"), FormName);
-        return GetMainService()->ExistsSubControl(FormName, bActivateForm) != nullptr;
-    });
+        return serveInTurn(this, kServiceSource, {FormName}, [FormName, bActivateForm] {
+            return QVariant(GetMainService()->ExistsSubControl(FormName, bActivateForm) != nullptr);
+        });
+    }).toBool();
 }
 
 void MainServiceBus::Refresh(bool bReLogin)
 {
     replyErrorsToBus(this, [&] {
-        GetMainService()->Refresh(bReLogin);
+        refreshInTurn(this, kServiceSource, bReLogin);
         return 0;
     });
 }
@@ -147,9 +403,11 @@ void MainServiceBus::Refresh(bool bReLogin)
 bool ClsMainBus::LoginQavInternet(int Index)
 {
     return replyErrorsToBus(this, [&] {
-        clsMain portal;
-        return portal.LoginQavInternet(qint16(Index));
-    });
+        return serveInTurn(this, QStringLiteral("QVMain.clsMain"), {}, [Index] {
+            clsMain portal;
+            return QVariant(portal.LoginQavInternet(qint16(Index)));
+        });
+    }).toBool();
 }
 
 bool exportAutomationObjects()

@@ -9,6 +9,7 @@
 #include <QDBusContext>
 #include <QObject>
 #include <QVariantMap>
+#include <functional>
 
 namespace qv::framework {
 
@@ -23,6 +24,9 @@ constexpr qsizetype kMaxBusEntries = 1024;   // entries of a dictionary argument
 void requireBusText(const QString &source, const QString &argument, const QString &text);
 void requireBusMap(const QString &source, const QString &argument, const QVariantMap &map);
 
+// The error reply's message for an error: "<number>|<source>|<description>".
+QString busErrorMessage(const std::exception &error);
+
 // Runs a bus member: an error goes back to the bus client as the error reply above. Called other
 // than from the bus (late binding in this process), the error reaches the caller.
 template<typename Fn>
@@ -30,18 +34,31 @@ auto replyErrorsToBus(QDBusContext *context, Fn &&fn) -> decltype(fn())
 {
     try {
         return fn();
-    } catch (const platform::ComError &e) {
-        if (!context->calledFromDBus())
-            throw;
-        context->sendErrorReply(kBusErrorName,
-                                QStringLiteral("%1|%2|%3").arg(QString::number(e.number()), e.source(), e.description()));
     } catch (const std::exception &e) {
         if (!context->calledFromDBus())
             throw;
-        context->sendErrorReply(kBusErrorName, QStringLiteral("5|QvMain|%1").arg(QString::fromLocal8Bit(e.what())));
+        context->sendErrorReply(kBusErrorName, busErrorMessage(e));
     }
     return decltype(fn())();
 }
+
+// Bus calls are served one at a time, in the order they arrive: a call that comes while another is
+// being served (its box or dialog is up) waits, its reply delayed, and runs once the running one
+// has returned, never inside its message loop. The suite's programs wait for each answer, so a few
+// calls wait at most; a burst beyond kMaxWaitingBusCalls waiting calls, or beyond
+// kMaxWaitingBusText characters of their texts, is refused at once (error 5). Calls from inside the
+// process (late binding) run at once.
+constexpr qsizetype kMaxWaitingBusCalls = 64;
+constexpr qsizetype kMaxWaitingBusText = 256 * kMaxBusText;
+
+// Runs work, the body of a bus member called with the given (checked) arguments, in the call's
+// turn. Its result is the reply's value (none when invalid); a call that has to wait answers later
+// and returns an invalid value here. Errors of a call that runs at once reach the caller.
+QVariant serveInTurn(QDBusContext *context, const QString &source, const QVariantList &arguments,
+                     std::function<QVariant()> work);
+// Refresh in its turn: refreshes that wait one behind the other run as one (with a new login when
+// any asked for one), and each caller is answered once the main window's refresh has run.
+void refreshInTurn(QDBusContext *context, const QString &source, bool bReLogin);
 
 class MainServiceBus : public QObject, protected QDBusContext
 {

@@ -16,6 +16,7 @@ using namespace qv::platform;
 
 namespace {
 const QString kMutex = QStringLiteral("QAVNetControl.Mutex");
+const QString kHelperSource = QStringLiteral("QVMain.QVLoginHelper");
 }
 
 namespace {
@@ -50,12 +51,28 @@ int QVLoginHelper::BusTaskExec(int lSubSysID, const QString &cFuncId, int iLockT
                                const QString &lRowID)
 {
     return replyErrorsToBus(this, [&] {
-        const QString source = QStringLiteral("QVMain.QVLoginHelper");
-        requireBusText(source, QStringLiteral("cFuncId"), cFuncId);
-        requireBusText(source, QStringLiteral("lRowID"), lRowID);
-        return TaskExec(lSubSysID, cFuncId, QString(), qint16(iLockType), qint16(iYear), qint16(iPeriod),
-                        lRowID.isEmpty() || lRowID == QLatin1String("-1") ? QVariant() : QVariant(lRowID));
-    });
+        requireBusText(kHelperSource, QStringLiteral("cFuncId"), cFuncId);
+        requireBusText(kHelperSource, QStringLiteral("lRowID"), lRowID);
+        return serveInTurn(this, kHelperSource, {cFuncId, lRowID}, [=, this] {
+            const QVariant rowId = lRowID.isEmpty() || lRowID == QLatin1String("-1") ? QVariant() : QVariant(lRowID);
+            return QVariant(TaskExec(lSubSysID, cFuncId, QString(), qint16(iLockType), qint16(iYear), qint16(iPeriod),
+                                     rowId));
+        });
+    }).toInt();
+}
+
+bool QVLoginHelper::BusCommitTask(int lTaskID)
+{
+    return replyErrorsToBus(this, [&] {
+        return serveInTurn(this, kHelperSource, {}, [=, this] { return QVariant(CommitTask(lTaskID)); });
+    }).toBool();
+}
+
+bool QVLoginHelper::BusKillTaskByUserID()
+{
+    return replyErrorsToBus(this, [&] {
+        return serveInTurn(this, kHelperSource, {}, [this] { return QVariant(KillTaskByUserID()); });
+    }).toBool();
 }
 
 bool QVLoginHelper::CommitTask(qint32 lTaskID)

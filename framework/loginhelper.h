@@ -23,12 +23,12 @@ public:
     Q_INVOKABLE bool KillTaskByUserID();
 
 public Q_SLOTS:
-    // Bus forms of the three members (a row id of -1 means none). Texts far beyond the suite's are
-    // refused to the bus client (automationbus.h).
+    // Bus forms of the three members (a row id of -1 means none), served one bus call at a time.
+    // Texts far beyond the suite's are refused to the bus client (automationbus.h).
     Q_SCRIPTABLE int BusTaskExec(int lSubSysID, const QString &cFuncId, int iLockType, int iYear, int iPeriod,
                                  const QString &lRowID);
-    Q_SCRIPTABLE bool BusCommitTask(int lTaskID) { return CommitTask(lTaskID); }
-    Q_SCRIPTABLE bool BusKillTaskByUserID() { return KillTaskByUserID(); }
+    Q_SCRIPTABLE bool BusCommitTask(int lTaskID);
+    Q_SCRIPTABLE bool BusKillTaskByUserID();
 };
 
 class clsMain : public QObject

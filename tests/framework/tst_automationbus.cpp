@@ -1,14 +1,20 @@
 // The automation classes on a real session bus, called by a client connection: arguments far beyond
 // the suite's are refused with an error reply, and the console keeps answering after the largest
-// messages the bus delivers.
-#include "testsupport.h"
+// messages the bus delivers. Calls are served one at a time: those that come while a box of another
+// is up wait their turn (a burst beyond the waiting bound is refused), refreshes that wait together
+// run once, and a second start finds the console meanwhile.
+#include "consolefixture.h"
 
 #include "framework/automationbus.h"
+#include "framework/mainservice.h"
 #include "platform/bus/busnames.h"
+#include "platform/bus/singleinstance.h"
+#include "tests/support/loopingpresenter.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -37,6 +43,34 @@ QDBusMessage callConsole(const QString &path, const QString &interface, const QS
     return watcher.reply();
 }
 
+// A console whose home pages are counted as they are made.
+class CountedPagesConsole : public ConsoleFixture
+{
+public:
+    CountedPagesConsole()
+    {
+        fakes.add("QAVZOLTLogin.clsLogin", [] { return new LoginWithScript; });
+        main = showMain();
+        (void)QTest::qWaitFor([] { return gHomePageReady; });
+        gConsoleStarted = true;
+        setHomePageFactory([this] {
+            ++pagesMade;
+            return new FakeHomePage;
+        });
+    }
+
+    MDIMain *main = nullptr;
+    int pagesMade = 0;
+};
+
+// A call refused at once for its argument, whatever waits: when its answer is back, the calls sent
+// before it on the same connection have arrived.
+QDBusMessage refusedRoundTrip()
+{
+    return callConsole(bus::kMainServicePath, kServiceInterface, "ExistsSubControl",
+                       {QString(kMaxBusText + 1, QLatin1Char('x')), false});
+}
+
 QVariantMap manyEntries(int count)
 {
     QVariantMap map;
@@ -46,6 +80,31 @@ QVariantMap manyEntries(int count)
 }
 
 } // namespace
+
+// Calls sent without waiting for their answers, from the connection callConsole uses; each answer
+// is noted, in the order they come, under the call's name (with the error's message when refused).
+class CallsInFlight
+{
+public:
+    void send(const QString &name, const QString &member, const QVariantList &args)
+    {
+        QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("client"));
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(QDBusConnection::sessionBus().baseService(), bus::kMainServicePath,
+                                                          kServiceInterface, member);
+        call.setArguments(args);
+        auto *watcher = new QDBusPendingCallWatcher(client.asyncCall(call, 600000), &m_context);
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &m_context,
+                         [this, name](QDBusPendingCallWatcher *done) {
+                             answers << (done->isError() ? name + QStringLiteral(" refused: ") + done->error().message()
+                                                         : name);
+                         });
+    }
+    QStringList answers;
+
+private:
+    QObject m_context;
+};
 
 class TestAutomationBus : public QObject
 {
@@ -143,6 +202,106 @@ private slots:
             QVERIFY2(next.type() == QDBusMessage::ReplyMessage, qPrintable(next.errorMessage()));
             QCOMPARE(next.arguments().value(0).toBool(), false);
         }
+    }
+    // Calls that come while a box of another call is up run after it, in the order they came; the
+    // refreshes that wait one behind the other run once (with the login one of them asked for), and
+    // each is answered.
+    void callsThatComeWhileOneIsServedWaitTheirTurn()
+    {
+        CountedPagesConsole console;
+        LoopingPresenter boxes;
+        qv::platform::PresenterScope scope(&boxes);
+        CallsInFlight calls;
+        QStringList answeredWhileUp;
+        QString refusal;
+        boxes.whileUp = [&] {
+            events() << QStringLiteral("box %1").arg(boxes.count());
+            if (boxes.count() > 1)
+                return;
+            calls.send("exists", "ExistsSubControl", {QStringLiteral("F1"), false});
+            calls.send("refresh 1", "Refresh", {false});
+            calls.send("refresh 2", "Refresh", {true});
+            calls.send("refresh 3", "Refresh", {false});
+            calls.send("last", "DoCallFunc", {QStringLiteral("No.Such.Last"), QVariantMap()});
+            refusal = refusedRoundTrip().errorMessage(); // the argument limits refuse at once
+            answeredWhileUp = calls.answers;
+        };
+        events().clear();
+        calls.send("first", "DoCallFunc", {QStringLiteral("No.Such.First"), QVariantMap()});
+        QTRY_COMPARE(calls.answers.size(), 6);
+        QVERIFY2(refusal.contains(QStringLiteral("参数 FormName ")), qPrintable(refusal));
+        QCOMPARE(answeredWhileUp, QStringList());
+        QCOMPARE(calls.answers, (QStringList{"first", "exists", "refresh 1", "refresh 2", "refresh 3", "last"}));
+        QCOMPARE(events().filter(QRegularExpression("^(box|login)")),
+                 (QStringList{"box 1", "login dialog", "box 2"}));
+        QVERIFY(boxes.texts().value(1).contains(QStringLiteral("No.Such.Last")));
+        QCOMPARE(console.pagesMade, 1);
+        QCOMPARE(homePagesOpen(), 1);
+    }
+
+    // A refresh asked for over the bus while the user's re-login is up joins the run after it, and
+    // is answered once that has run.
+    void aRefreshDuringTheUsersReLoginIsAnsweredAfterItsRun()
+    {
+        CountedPagesConsole console;
+        CallsInFlight calls;
+        QStringList answeredDuringLogin;
+        LoginWithScript::whileUp = [&] {
+            calls.send("refresh", "Refresh", {false});
+            refusedRoundTrip();
+            answeredDuringLogin = calls.answers;
+        };
+        events().clear();
+        emit console.main->sb()->PanelClick(5);
+        QCOMPARE(answeredDuringLogin, QStringList());
+        QTRY_COMPARE(calls.answers, QStringList{"refresh"});
+        QCOMPARE(events().count("login dialog"), 1);
+        QCOMPARE(console.pagesMade, 2);
+        QCOMPARE(homePagesOpen(), 1);
+    }
+
+    // A client that sends thousands of calls without waiting, each failing into a box: the boxes
+    // come one after the other, never one inside another's message loop; the calls beyond the
+    // waiting bound are refused at once; a second start finds the console meanwhile; and every call
+    // is answered as the boxes are closed.
+    void aBurstOfFailingCallsIsServedOneAtATime()
+    {
+        ConfigScope config;
+        LoopingPresenter boxes;
+        qv::platform::PresenterScope scope(&boxes);
+        bus::SingleInstance::instance().setActivator([](const QString &title) { return title == "主界面"; });
+        QDBusConnection::sessionBus().registerObject(bus::kInstancePath, &bus::SingleInstance::instance(),
+                                                     QDBusConnection::ExportScriptableSlots);
+        const int burst = 3000;
+        const int refusals = burst - 1 - int(kMaxWaitingBusCalls);
+        CallsInFlight calls;
+        const auto refused = [&] { return int(calls.answers.filter(QStringLiteral(" refused: ")).size()); };
+        int depth = 0;
+        int deepest = 0;
+        QDBusMessage secondStart;
+        boxes.whileUp = [&] {
+            deepest = std::max(deepest, ++depth);
+            if (boxes.count() == 1) {
+                // The first box stays up until the burst has arrived.
+                (void)QTest::qWaitFor([&] { return refused() == refusals || deepest > 1; }, 60000);
+                secondStart = callConsole(bus::kInstancePath, bus::kInstanceInterface, "ActivateWindowByTitle",
+                                          {QStringLiteral("主界面")});
+            }
+            --depth;
+        };
+        for (int i = 0; i < burst; ++i)
+            calls.send(QString::number(i), "DoCallFunc", {QStringLiteral("No.Such.%1").arg(i), QVariantMap()});
+        QTRY_COMPARE_WITH_TIMEOUT(calls.answers.size(), burst, 60000);
+        QCOMPARE(deepest, 1);
+        QCOMPARE(refused(), refusals);
+        QCOMPARE(boxes.count(), 1 + int(kMaxWaitingBusCalls));
+        for (int i = 0; i < boxes.count(); ++i) // in the order the calls came
+            QVERIFY2(boxes.texts().at(i).contains(QRegularExpression(QStringLiteral("No\\.Such\\.%1(?!\\d)").arg(i))),
+                     qPrintable(boxes.texts().at(i)));
+        const QString refusal = calls.answers.filter(QStringLiteral(" refused: ")).constFirst();
+        QVERIFY2(refusal.contains(QStringLiteral(" refused: 5|QVMain.QVMainService|主控台正忙")), qPrintable(refusal));
+        QCOMPARE(secondStart.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(secondStart.arguments().value(0).toBool(), true);
     }
 };
 
