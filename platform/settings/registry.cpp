@@ -10,12 +10,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
+#include <QLoggingCategory>
 #include <QSaveFile>
 #include <QStringList>
 
 namespace qv::platform {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcRegistry, "qv.settings")
 
 const QString kRegistrySource = QStringLiteral("QvMain.Registry");
 constexpr int kLockTimeoutMs = 5000;
@@ -36,9 +39,13 @@ const HiveName kHives[] = {
     raiseError(err::InvalidCall, kRegistrySource, QStringLiteral("无效的注册表项路径：\"%1\"").arg(path));
 }
 
-[[noreturn]] void raiseFileError(const QString &file, const QString &why)
+// Failures of the hive files: the user reads what is wrong and what to check; the file system's or
+// the parser's own words go to the diagnostic log.
+[[noreturn]] void raiseFileError(const QString &file, const QString &text, const QString &detail = {})
 {
-    raiseError(err::PathAccess, kRegistrySource, QStringLiteral("路径/文件访问错误：注册表文件 %1 (%2)").arg(file, why));
+    if (!detail.isEmpty())
+        qCWarning(lcRegistry, "%s: %s", qUtf8Printable(file), qUtf8Printable(detail));
+    raiseError(err::PathAccess, kRegistrySource, text);
 }
 
 QString registryDir()
@@ -80,13 +87,21 @@ QJsonArray loadKeys(const QString &file)
     QFile f(file);
     if (!f.exists())
         return {};
+    if (QFileInfo(file).isDir())
+        raiseFileError(file, QStringLiteral("注册表文件 %1 是一个文件夹，不是文件：请把这个文件夹移走或改名").arg(file));
     if (!f.open(QIODevice::ReadOnly))
-        raiseFileError(file, f.errorString());
+        raiseFileError(file, QStringLiteral("无法读取注册表文件 %1：请检查这个文件的权限，它应属于当前用户并可以读写").arg(file),
+                       f.errorString());
+    const QByteArray data = f.readAll();
     QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &parseError);
-    if (parseError.error != QJsonParseError::NoError || !doc.isObject()
-        || !doc.object().value(QLatin1String("keys")).isArray())
-        raiseFileError(file, QStringLiteral("文件已损坏"));
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        raiseFileError(file,
+                       QStringLiteral("注册表文件 %1 已损坏（第 %2 行有错误）：请检查这个文件，或用备份恢复它")
+                           .arg(file, QString::number(data.left(parseError.offset).count('\n') + 1)),
+                       QStringLiteral("offset %1: %2").arg(parseError.offset).arg(parseError.errorString()));
+    if (!doc.isObject() || !doc.object().value(QLatin1String("keys")).isArray())
+        raiseFileError(file, QStringLiteral("注册表文件 %1 已损坏（内容不是注册表数据）：请检查这个文件，或用备份恢复它").arg(file));
     return doc.object().value(QLatin1String("keys")).toArray();
 }
 
@@ -107,22 +122,24 @@ void ensureRegistryDir()
         return;
     if (!QDir().mkpath(configRoot())
         || !QDir().mkdir(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
-        raiseFileError(dir, QStringLiteral("无法创建目录"));
+        raiseFileError(dir, QStringLiteral("无法创建注册表文件夹 %1：请检查配置文件夹的权限和磁盘空间").arg(dir));
 }
 
 void saveKeys(const QString &file, const QJsonArray &keys)
 {
+    const QString cannotWrite =
+        QStringLiteral("无法写入注册表文件 %1：请检查磁盘空间，以及这个文件和所在文件夹的权限").arg(file);
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
-        raiseFileError(file, out.errorString());
+        raiseFileError(file, cannotWrite, out.errorString());
     // Restrict the new file before anything is written into it.
     if (!out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        raiseFileError(file, QStringLiteral("无法设置文件权限"));
+        raiseFileError(file, cannotWrite, out.errorString());
     QJsonObject root;
     root.insert(QLatin1String("keys"), keys);
     out.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
     if (!out.commit())
-        raiseFileError(file, out.errorString());
+        raiseFileError(file, cannotWrite, out.errorString());
 }
 
 } // namespace
@@ -165,7 +182,9 @@ void writeValues(const QString &fullKeyPath, const QList<QPair<QString, QString>
     // Other programs of this user may write the same hive: read, change and replace under a lock.
     QLockFile lock(ref.file + QStringLiteral(".lock"));
     if (!lock.tryLock(kLockTimeoutMs))
-        raiseFileError(ref.file, QStringLiteral("文件被占用或无法加锁"));
+        raiseFileError(ref.file,
+                       QStringLiteral("注册表文件 %1 正被其他程序使用，或无法加锁：请稍后再试，并检查注册表文件夹的权限")
+                           .arg(ref.file));
 
     QJsonArray keys = loadKeys(ref.file);
     qsizetype k = findByName(keys, "key", ref.key);

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
@@ -15,6 +16,8 @@
 namespace qv::suite {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcCatalog, "qv.suite.catalog")
 
 const QString kCatalogSource = QStringLiteral("QAVSuite.AcctCatalog");
 const QString kSetsKey = QStringLiteral("accountSets");
@@ -49,22 +52,39 @@ void checkEntry(const AcctCatalogEntry &entry, const QString &where)
         fail(platform::err::InvalidCall, QStringLiteral("%1账套连接字符串为空或含有 { }").arg(where));
 }
 
-// The whole document; a missing file gives an empty catalogue object.
+// The line of a byte offset into the document, from 1.
+int lineAt(const QByteArray &data, qsizetype offset)
+{
+    return int(data.left(offset).count('\n')) + 1;
+}
+
+// The whole document; a missing file gives an empty catalogue object. The user reads what is wrong
+// and what to check; the file system's or the parser's own words go to the diagnostic log.
 QJsonObject readDocument(const QString &path)
 {
     QFile file(path);
     if (!file.exists())
         return QJsonObject{{kSetsKey, QJsonArray()}};
-    if (!file.open(QIODevice::ReadOnly))
+    if (QFileInfo(path).isDir())
         fail(platform::err::PathAccess,
-             QStringLiteral("无法读取账套目录文件 %1：%2").arg(path, file.errorString()));
+             QStringLiteral("账套目录文件 %1 是一个文件夹，不是文件：请把这个文件夹移走或改名，再放回账套目录文件").arg(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcCatalog, "cannot read %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+        fail(platform::err::PathAccess,
+             QStringLiteral("无法读取账套目录文件 %1：请检查这个文件的权限，当前用户必须能读取它").arg(path));
+    }
+    const QByteArray data = file.readAll();
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError) {
+        qCWarning(lcCatalog, "%s at offset %d: %s", qUtf8Printable(path), int(error.offset),
+                  qUtf8Printable(error.errorString()));
         fail(platform::err::InvalidCall,
-             QStringLiteral("账套目录文件 %1 格式错误：%2")
-                 .arg(path, error.error != QJsonParseError::NoError ? error.errorString()
-                                                                     : QStringLiteral("不是 JSON 对象")));
+             QStringLiteral("账套目录文件 %1 第 %2 行有错误，不是有效的 JSON 文件：请检查这一行前后的引号、括号和逗号，或用备份恢复这个文件")
+                 .arg(path, QString::number(lineAt(data, error.offset))));
+    }
+    if (!doc.isObject())
+        fail(platform::err::InvalidCall, QStringLiteral("账套目录文件 %1 格式错误：不是 JSON 对象").arg(path));
     QJsonObject root = doc.object();
     if (!root.contains(kSetsKey))
         root.insert(kSetsKey, QJsonArray());

@@ -9,6 +9,11 @@
 #include <QString>
 #include <QTest>
 
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace qv::test {
 
 inline void writeFile(const QString &path, const QByteArray &bytes)
@@ -24,6 +29,23 @@ inline QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Puts a socket where a file is expected: it exists but cannot be opened, even by root (who reads
+// a file of mode 0000).
+inline void makeUnopenableFile(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    QVERIFY2(size_t(name.size()) < sizeof(address.sun_path), name.constData());
+    memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(fd >= 0);
+    const int bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address));
+    ::close(fd);
+    QVERIFY2(bound == 0, name.constData());
 }
 
 } // namespace qv::test

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +21,7 @@
 
 using namespace qv::platform;
 using qv::test::errorNumber;
+using qv::test::expectError;
 
 using qv::test::writeFile;
 using qv::test::readFile;
@@ -63,6 +65,8 @@ private slots:
     void registryBadPathRaises();
     void registryUnwritableRaises();
     void damagedHiveIsReportedNotOverwritten();
+    void brokenHiveSaysWhatToCheck_data();
+    void brokenHiveSaysWhatToCheck();
 
     // private-profile reader
     void privateProfile_data();
@@ -388,6 +392,48 @@ void TestSettings::damagedHiveIsReportedNotOverwritten()
     QCOMPARE(errorNumber([] { writeValue(QStringLiteral("HKCU\\B"), QStringLiteral("v"), QStringLiteral("2")); }),
              75);
     QCOMPARE(readFile(file), damaged);
+}
+
+// The user reads what is wrong with which file and what to check; what the parser or the system
+// said goes to the diagnostic log.
+void TestSettings::brokenHiveSaysWhatToCheck_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("engineWords"); // empty: nothing for the log
+    QTest::newRow("unterminated string") << QByteArray("{\"keys\": [ {\"key\": \"A\", \"val") << "unterminated string";
+    QTest::newRow("illegal value") << QByteArray("{\"keys\": [\n  nonsense\n]}") << "illegal value";
+    QTest::newRow("not the registry's data") << QByteArray("{\"keys\": 1}") << "";
+    QTest::newRow("directory") << QByteArray("<directory>") << "";
+    QTest::newRow("unreadable") << QByteArray("<socket>") << "No such device or address";
+}
+
+void TestSettings::brokenHiveSaysWhatToCheck()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, engineWords);
+    const QString file = registryHiveFile(QStringLiteral("HKCU"));
+    if (content == "<directory>")
+        QVERIFY(QDir().mkpath(file));
+    else if (content == "<socket>")
+        qv::test::makeUnopenableFile(file);
+    else
+        writeFile(file, content);
+
+    const auto check = [&](const ComError &e) {
+        QCOMPARE(e.number(), 75);
+        const QString text = e.description();
+        QVERIFY2(text.contains(file), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("：请")), qPrintable(text)); // what to check
+        static const QRegularExpression english(QStringLiteral("[A-Za-z]{3,}"));
+        QVERIFY2(!english.match(QString(text).remove(file)).hasMatch(), qPrintable(text)); // only the name is not Chinese
+    };
+    QString read;
+    if (!engineWords.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(engineWords)));
+    check(expectError([&] { readValue(QStringLiteral("HKCU\\A"), QStringLiteral("v"), &read); }));
+    if (!engineWords.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(engineWords)));
+    check(expectError([] { writeValue(QStringLiteral("HKCU\\B"), QStringLiteral("v"), QStringLiteral("2")); }));
 }
 
 // ---- private-profile reader -----------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "platform/com/comerror.h"
 #include "suite/common/acctcatalog.h"
+#include "expecterror.h"
 #include "testfiles.h"
 #include "testmain.h"
 
@@ -7,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 using namespace qv::suite;
 using qv::platform::ComError;
@@ -40,6 +42,8 @@ private slots:
     void registeringTheSameEntryAgainLeavesTheFileAlone();
     void damagedCatalogueIsReportedAndNeverOverwritten_data();
     void damagedCatalogueIsReportedAndNeverOverwritten();
+    void brokenCatalogueSaysWhatToCheck_data();
+    void brokenCatalogueSaysWhatToCheck();
     void badEntryIsRefused_data();
     void badEntryIsRefused();
     void sqliteConnectionString();
@@ -146,6 +150,48 @@ void TestAcctCatalog::damagedCatalogueIsReportedAndNeverOverwritten()
     const AcctCatalogEntry fresh{7, QStringLiteral("新账套"), QStringLiteral("Provider=SQLite;Data Source=/a.db")};
     QVERIFY_THROWS_EXCEPTION(ComError, AcctCatalog::registerEntry(m_path, fresh));
     QCOMPARE(readFile(m_path), content);
+}
+
+// The user reads what is wrong with which file and what to check; what the parser or the system
+// said goes to the diagnostic log.
+void TestAcctCatalog::brokenCatalogueSaysWhatToCheck_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("engineWords"); // empty: nothing for the log
+    QTest::addColumn<QString>("where");        // the line the message points at
+    QTest::newRow("unterminated string")
+        << QByteArray("{\n  \"accountSets\": [\n    { \"id\": 1, \"name\": \"演示") << "unterminated string" << "第 3 行";
+    QTest::newRow("illegal value") << QByteArray("{ \"accountSets\": [\n  nonsense ] }") << "illegal value" << "第 2 行";
+    QTest::newRow("directory") << QByteArray("<directory>") << "" << "";
+    QTest::newRow("unreadable") << QByteArray("<socket>") << "No such device or address" << "";
+}
+
+void TestAcctCatalog::brokenCatalogueSaysWhatToCheck()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, engineWords);
+    QFETCH(QString, where);
+    if (content == "<directory>")
+        QVERIFY(QDir().mkpath(m_path));
+    else if (content == "<socket>")
+        qv::test::makeUnopenableFile(m_path);
+    else
+        writeFile(m_path, content);
+
+    const auto check = [&](const ComError &e) {
+        const QString text = e.description();
+        QVERIFY2(text.contains(m_path) && text.contains(where), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("：请")), qPrintable(text)); // what to check
+        static const QRegularExpression english(QStringLiteral("[A-Za-z]{3,}"));
+        QVERIFY2(!english.match(QString(text).remove(m_path).remove(QStringLiteral("JSON"))).hasMatch(), qPrintable(text));
+    };
+    if (!engineWords.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(engineWords)));
+    check(qv::test::expectError([&] { AcctCatalog::load(m_path); }));
+    if (!engineWords.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(engineWords)));
+    const AcctCatalogEntry fresh{7, QStringLiteral("新账套"), QStringLiteral("Provider=SQLite;Data Source=/a.db")};
+    check(qv::test::expectError([&] { AcctCatalog::registerEntry(m_path, fresh); }));
 }
 
 void TestAcctCatalog::badEntryIsRefused_data()
