@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 namespace qv::framework {
@@ -77,21 +78,31 @@ QObject *GetFrmResLoader()
     return mFrmResLoader.get();
 }
 
-// The toolkit's own texts (the buttons of message boxes and dialogs) in the console's language, from
-// Qt's translations; English needs none.
-void installToolkitTranslation(const QString &code)
+// The toolkit's own texts in the console's language: its default locale (dates, names of file
+// types and other texts that the toolkit takes from the locale) and its translations from Qt's
+// catalogues (the buttons of message boxes, the file dialog's captions; English needs none). The
+// system locale stays what it is: the start-up warning's title follows it.
+void applyToolkitLanguage(int languageId)
 {
     static QTranslator *translator = nullptr;
+    QLocale locale = languageId == LangEn    ? QLocale(QLocale::English, QLocale::UnitedStates)
+                     : languageId == LangCht ? QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan)
+                                             : QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
+    // The console formats its figures itself; plain numbers that the toolkit shows keep their form.
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    QLocale::setDefault(locale);
+    if (!QCoreApplication::instance())
+        return;
     if (translator) {
         QCoreApplication::removeTranslator(translator);
         delete translator;
         translator = nullptr;
     }
-    if (code == QLatin1String("en"))
+    if (languageId == LangEn)
         return;
     auto *next = new QTranslator;
-    const QString locale = code == QLatin1String("cht") ? QStringLiteral("zh_TW") : QStringLiteral("zh_CN");
-    if (!next->load(QStringLiteral("qtbase_") + locale, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    const QString file = languageId == LangCht ? QStringLiteral("qtbase_zh_TW") : QStringLiteral("qtbase_zh_CN");
+    if (!next->load(file, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete next; // no translations installed: the toolkit's English texts stay
         return;
     }
@@ -119,8 +130,10 @@ int countTrailingBlanks(const QString &text)
 
 int GetLanguageID() noexcept
 {
-    if (mLanguageID == 0)
+    if (mLanguageID == 0) {
         mLanguageID = DetectLanguageID();
+        applyToolkitLanguage(mLanguageID);
+    }
     return mLanguageID;
 }
 
@@ -176,7 +189,7 @@ ComPtr ResetLanguage(const QString &code)
     const QString detected = code.isEmpty() ? codeOfLanguageId(DetectLanguageID()) : code;
     dispatch::set(mResLoader.get(), QStringLiteral("LanguageID"), detected);
     mLanguageID = languageIdOfCode(detected);
-    installToolkitTranslation(codeOfLanguageId(mLanguageID));
+    applyToolkitLanguage(mLanguageID);
     return mResLoader;
 }
 

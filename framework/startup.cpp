@@ -28,14 +28,6 @@ ProcessEnder gProcessEnder;
 std::function<void()> gConsoleEnder;
 bool gConsoleStarting = false;
 
-// The system's ANSI code page is 936 when the locale is simplified Chinese.
-bool isCodePage936()
-{
-    const QLocale locale; // the default locale: the system's unless set otherwise
-    return locale.language() == QLocale::Chinese && locale.script() != QLocale::TraditionalChineseScript
-        && locale.territory() != QLocale::Taiwan && locale.territory() != QLocale::HongKong;
-}
-
 // Brings this process's top-level window of exactly that title to the front, maximised.
 bool activateOwnWindow(const QString &title)
 {
@@ -81,6 +73,13 @@ void endProcessNow(int code)
     if (gProcessEnder)
         gProcessEnder(code);
     std::exit(code);
+}
+
+// The console's language sets the toolkit's default locale; the code page is the system's own.
+bool isCodePage936(const QLocale &systemLocale)
+{
+    return systemLocale.language() == QLocale::Chinese && systemLocale.script() != QLocale::TraditionalChineseScript
+        && systemLocale.territory() != QLocale::Taiwan && systemLocale.territory() != QLocale::HongKong;
 }
 
 bool isEmbeddingStart(const QString &line)
@@ -198,7 +197,7 @@ void StartConsole(Dictionary *dictLoginInfo)
 
 int ShowWarning(const QString &text)
 {
-    const QString title = isCodePage936() ? QStringLiteral("宁伽提示") : QStringLiteral("Quorvel Prompt");
+    const QString title = isCodePage936(QLocale::system()) ? QStringLiteral("宁伽提示") : QStringLiteral("Quorvel Prompt");
     return MessagePresenter::current()->show(text, title, MessagePresenter::Icon::Exclamation,
                                              MessagePresenter::Buttons::OK);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class QLocale;
 class QMdiSubWindow;
 class QWidget;
 
@@ -40,6 +41,8 @@ void RestoreWindow(QWidget *window);
 void KeepRestoreState(QMdiSubWindow *window);
 
 bool isEmbeddingStart(const QString &commandLine);
+// True when the locale is simplified Chinese: on Windows its ANSI code page is 936.
+bool isCodePage936(const QLocale &systemLocale);
 bool isConsoleStarting();
 
 // Texts of the two dialogs shown while a call to another component is pending or its server is busy.

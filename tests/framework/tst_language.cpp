@@ -5,7 +5,10 @@
 #include "platform/com/dispatch.h"
 #include "testmain.h"
 
+#include <QDate>
 #include <QDirIterator>
+#include <QLocale>
+#include <QMimeDatabase>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -144,6 +147,40 @@ private slots:
         QVERIFY2(yes().startsWith(QStringLiteral("是")), qPrintable(yes()));
         ResetLanguage(QStringLiteral("en"));
         QCOMPARE(yes(), QStringLiteral("&Yes"));
+    }
+
+    // The toolkit's default locale follows the language, whatever the system's locale: the dates
+    // and the names of file types that the toolkit shows (the file dialog's type column) are in the
+    // console's language, when it is detected at start and when it is set again after a login.
+    void toolkitLocaleFollowsTheLanguage_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("fileType");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("chs") << "chs" << "zh_CN" << QStringLiteral("JSON 文档") << "2026/3/5";
+        QTest::newRow("cht") << "cht" << "zh_TW" << QStringLiteral("JSON 文件") << "2026/3/5";
+        QTest::newRow("en") << "en" << "en_US" << "JSON document" << "3/5/26";
+    }
+    void toolkitLocaleFollowsTheLanguage()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, locale);
+        QFETCH(QString, fileType);
+        QFETCH(QString, date);
+        const auto check = [&] {
+            QCOMPARE(QLocale().name(), locale);
+            QCOMPARE(QMimeDatabase().mimeTypeForName(QStringLiteral("application/json")).comment(), fileType);
+            QCOMPARE(QLocale().toString(QDate(2026, 3, 5), QLocale::ShortFormat), date);
+            QCOMPARE(QLocale().toString(20260305), QStringLiteral("20260305")); // plain numbers keep their form
+        };
+        qputenv("QAV_LANGUAGE", code.toUtf8());
+        GetLanguageID(); // detected at start
+        check();
+        ResetLanguage(code == QLatin1String("en") ? QStringLiteral("chs") : QStringLiteral("en"));
+        ResetLanguage(code); // set after a login
+        check();
+        QLocale::setDefault(QLocale::system());
     }
 
     void formCaptionsFollowTheLanguage()

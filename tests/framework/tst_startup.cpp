@@ -2,6 +2,7 @@
 
 #include "framework/connections.h"
 #include "platform/data/connection.h"
+#include "framework/language.h"
 #include "framework/mainservice.h"
 #include "framework/startup.h"
 #include "platform/com/comerror.h"
@@ -111,23 +112,42 @@ private slots:
         QCOMPARE(isEmbeddingStart(line), embedding);
     }
 
-    void warningTitleFollowsTheCodePage_data()
+    void codePageOfTheSystemLocale_data()
     {
         QTest::addColumn<QLocale>("locale");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("simplified Chinese") << QLocale(QLocale::Chinese, QLocale::China) << "宁伽提示";
-        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << "Quorvel Prompt";
-        QTest::newRow("traditional Chinese") << QLocale(QLocale::Chinese, QLocale::Taiwan) << "Quorvel Prompt";
+        QTest::addColumn<bool>("cp936");
+        QTest::newRow("simplified Chinese") << QLocale(QLocale::Chinese, QLocale::China) << true;
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << false;
+        QTest::newRow("traditional Chinese") << QLocale(QLocale::Chinese, QLocale::Taiwan) << false;
+        QTest::newRow("Hong Kong") << QLocale(QLocale::Chinese, QLocale::HongKong) << false;
+        QTest::newRow("C") << QLocale::c() << false;
     }
-    void warningTitleFollowsTheCodePage()
+    void codePageOfTheSystemLocale()
     {
         QFETCH(QLocale, locale);
-        QFETCH(QString, title);
-        QLocale::setDefault(locale);
+        QFETCH(bool, cp936);
+        QCOMPARE(isCodePage936(locale), cp936);
+    }
+
+    // The console's language sets the toolkit's default locale; the warning's title stays the
+    // system's.
+    void warningTitleFollowsTheSystemNotTheLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("chs") << "chs";
+        QTest::newRow("cht") << "cht";
+        QTest::newRow("en") << "en";
+    }
+    void warningTitleFollowsTheSystemNotTheLanguage()
+    {
+        QFETCH(QString, language);
+        ResetLanguage(language);
         ShowWarning("x");
-        QCOMPARE(m_console->messages.last().title, title);
+        const QString expected =
+            isCodePage936(QLocale::system()) ? QStringLiteral("宁伽提示") : QStringLiteral("Quorvel Prompt");
+        QCOMPARE(m_console->messages.last().title, expected);
         QCOMPARE(m_console->messages.last().icon, MessagePresenter::Icon::Exclamation);
-        QLocale::setDefault(QLocale::system());
+        ResetLanguage(QString()); // the fixture's language again
     }
 
     void interactiveStartShowsTheMainWindow()
