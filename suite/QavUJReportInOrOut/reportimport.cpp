@@ -7,8 +7,12 @@
 #include "suite/common/loginprops.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 
 namespace qv::suite {
 
@@ -37,12 +41,43 @@ void showMessage(const QString &text, MessagePresenter::Icon icon)
     MessagePresenter::current()->show(text, kTitle, icon, MessagePresenter::Buttons::OK);
 }
 
+// The dialog's file list in the application's language. The toolkit's file model names a folder's
+// type and writes the modification time in the system's language (under the C locale in English);
+// here both follow the application's locale, the folder's name from the toolkit's own catalogue.
+class LocalisedFileList : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == kTypeColumn && files->isDir(source))
+            return QCoreApplication::translate("QFileDialog", "Folder");
+        if (index.column() == kDateColumn) {
+            // A 24-hour time: the short time format of some locales holds a day-period letter that
+            // the toolkit does not fill in.
+            const QLocale locale;
+            return locale.toString(files->lastModified(source), locale.dateFormat(QLocale::ShortFormat) + QStringLiteral(" HH:mm"));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    static constexpr int kTypeColumn = 2;   // the file model's columns: name, size, type, date
+    static constexpr int kDateColumn = 3;
+};
+
 QString pickFile(const QString &startDir)
 {
     QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("选择报表定义文件"), startDir,
                        QStringLiteral("报表定义文件 (*.json);;所有文件 (*)"));
     dialog.setObjectName(QStringLiteral("dlgImportFile"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new LocalisedFileList(&dialog));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -12,9 +12,14 @@
 #include <QFileDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
+#include <QTreeView>
 
 using namespace qv::platform;
 
@@ -49,6 +54,7 @@ private slots:
     void malformedFileChangesNothing_data();
     void malformedFileChangesNothing();
     void cancelledDialogImportsNothing();
+    void fileListFollowsTheApplicationLanguage();
     void propertyStringWithoutAccountSetIsAnError();
 
 private:
@@ -235,6 +241,44 @@ void TestReportImport::cancelledDialogImportsNothing()
     QVERIFY(!runImport(QString()));
     QCOMPARE(m_boxes.count(), 0);
     QCOMPARE(reportCount(), before);
+}
+
+// The file list speaks the application's language (the console sets it from its own), not the
+// system's: a folder's type and the modification times, under the C locale too.
+void TestReportImport::fileListFollowsTheApplicationLanguage()
+{
+    QTranslator qtTexts;
+    QVERIFY(qtTexts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QCoreApplication::installTranslator(&qtTexts);
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    const auto restore = qScopeGuard([&] {
+        QCoreApplication::removeTranslator(&qtTexts);
+        QLocale::setDefault(QLocale::system());
+    });
+    const QString folderName = QStringLiteral("子目录%1").arg(m_run);
+    QVERIFY(QDir(m_dir.path()).mkpath(folderName));
+    const QDateTime modified = QFileInfo(m_dir.filePath(folderName)).lastModified();
+
+    QStringList shown;
+    standins::onModal<QFileDialog>([&](QFileDialog *dialog) {
+        auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        QVERIFY(view);
+        const QAbstractItemModel *model = view->model();
+        const auto folderRow = [&] {
+            for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+                if (model->index(row, 0, view->rootIndex()).data().toString() == folderName)
+                    return row;
+            }
+            return -1;
+        };
+        QTRY_VERIFY(folderRow() >= 0);
+        for (int column : {2, 3})
+            shown << model->index(folderRow(), column, view->rootIndex()).data().toString();
+    });
+    QVERIFY(!dispatch::call(m_import.get(), QStringLiteral("Import"),
+                            {standins::propsStringWith(m_db->connectionString(), 2), m_dir.path()})
+                 .toBool());
+    QCOMPARE(shown, QStringList({QStringLiteral("文件夹"), modified.toString(QStringLiteral("yyyy/M/d HH:mm"))}));
 }
 
 void TestReportImport::propertyStringWithoutAccountSetIsAnError()
