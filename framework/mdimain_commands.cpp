@@ -5,6 +5,7 @@
 #include "framework/foundation.h"
 #include "framework/frmsub.h"
 #include "framework/homepagehost.h"
+#include "framework/language.h"
 #include "framework/mainservice.h"
 #include "framework/propsstring.h"
 #include "framework/session.h"
@@ -244,12 +245,22 @@ void MDIMain::ShowHelp()
     // The help is an HTML page; desktop viewers choose their program by the name, so the .html
     // copy beside it is opened when there is one.
     const QString html = GetAppPath() + QStringLiteral("QAVZOLTRPT.html");
-    openUrl(QUrl::fromLocalFile(QFileInfo(html).isFile() ? html : path).toString());
+    const QString shown = QFileInfo(html).isFile() ? html : path;
+    if (!openUrl(QUrl::fromLocalFile(shown).toString()))
+        raiseError(err::FileNotFound, QStringLiteral("QvMain.MDIMain"),
+                   FormatText(QStringLiteral("无法打开帮助文件 %1：没有找到可以显示它的浏览器或查看程序。请检查系统是否装有网页浏览器。"),
+                              {QDir::toNativeSeparators(shown)}));
 }
 
+// The menu command and a hosted window's F1 end silently on errors; help that cannot be shown is
+// reported here, so that the user learns why nothing opened.
 void MDIMain::TipHelp()
 {
-    ShowHelp();
+    try {
+        ShowHelp();
+    } catch (const ComError &e) {
+        gErrHandler().reportError(e);
+    }
 }
 
 void MDIMain::activateWindowEntry(int formIndex)

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <utility>
 
@@ -273,6 +274,36 @@ inline int homePagesOpen()
         pages += qobject_cast<framework::HomePage *>(form) ? 1 : 0;
     return pages;
 }
+
+// The console's help file (or none) in a program directory of its own, and no viewer that can show
+// it: every attempt to open it fails and is counted.
+class HelpWithoutViewer
+{
+public:
+    explicit HelpWithoutViewer(bool withFile)
+    {
+        qputenv("QV_APP_DIR", m_dir.path().toUtf8());
+        if (withFile) {
+            QFile help(file());
+            help.open(QIODevice::WriteOnly);
+        }
+        framework::setUrlOpener([this](const QString &) {
+            ++tries;
+            return false;
+        });
+    }
+    ~HelpWithoutViewer()
+    {
+        framework::setUrlOpener({});
+        qunsetenv("QV_APP_DIR");
+    }
+    QString file() const { return m_dir.filePath(QStringLiteral("QAVZOLTRPT.chm")); }
+
+    int tries = 0;
+
+private:
+    QTemporaryDir m_dir;
+};
 
 inline const QString kProps = QStringLiteral(
     "ConnectString={Provider=SQLite;Data Source=/tmp/none.db;Initial Catalog=QAV_Demo};UserName=管理员;UserID=1;"

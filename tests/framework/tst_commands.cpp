@@ -295,6 +295,42 @@ private slots:
         setUrlOpener({});
     }
 
+    // Help that no viewer can show (no browser, no launcher) is reported once, naming the file,
+    // from the menu and from F1 in a hosted window; a missing help file still shows nothing.
+    void helpThatCannotOpenIsReported_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("helpFile");
+        QTest::newRow("menu") << "menu" << true;
+        QTest::newRow("F1 in a hosted window") << "F1" << true;
+        QTest::newRow("menu, no help file") << "menu" << false;
+        QTest::newRow("F1, no help file") << "F1" << false;
+    }
+    void helpThatCannotOpenIsReported()
+    {
+        QFETCH(QString, from);
+        QFETCH(bool, helpFile);
+        qv::test::ConsoleFixture console;
+        MDIMain *main = console.showMain();
+        qv::test::HelpWithoutViewer help(helpFile);
+        if (from == QLatin1String("menu")) {
+            Tool tool("miHContents", 1301);
+            main->Bar_Click(&tool);
+        } else {
+            GetMainService()->ShowForm("cg", "Fake.Control", "F1");
+            auto *control = main->findChild<qv::test::FakeControl *>();
+            QVERIFY(control);
+            QTest::keyClick(control, Qt::Key_F1);
+        }
+        QCOMPARE(help.tries, helpFile ? 1 : 0);
+        QCOMPARE(console.messages.count(), helpFile ? 1 : 0);
+        if (helpFile) {
+            QVERIFY2(console.messages.last().text.contains(help.file()), qPrintable(console.messages.last().text));
+            QCOMPARE(console.messages.last().title, QStringLiteral("宁伽提示"));
+            QCOMPARE(console.messages.last().icon, MessagePresenter::Icon::Critical);
+        }
+    }
+
     void viewFlagIsResetAtEveryLoad()
     {
         qv::test::ConsoleFixture console;

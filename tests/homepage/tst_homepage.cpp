@@ -75,6 +75,8 @@ private slots:
     void pageBarMergedBesideFrameTools();
     void menuKeys_data();
     void menuKeys();
+    void helpKeyReportsHelpThatCannotOpen_data();
+    void helpKeyReportsHelpThatCannotOpen();
     void reportListInOrderWithPositions();
     void reportListWithoutLocalFile();
     void ownersReportsFillTheListWithoutCommonReports();
@@ -329,6 +331,32 @@ void tst_HomePage::menuKeys()
     const QKeyCombination combination = sequence[0];
     QTest::keyClick(inside(page).lblSub.at(0), combination.key(), combination.keyboardModifiers());
     QCOMPARE(fired, handed ? 1 : 0);
+}
+
+// F1 on the page: help that no viewer can show is reported once, naming the file; a missing help
+// file shows nothing.
+void tst_HomePage::helpKeyReportsHelpThatCannotOpen_data()
+{
+    QTest::addColumn<bool>("helpFile");
+    QTest::newRow("help file") << true;
+    QTest::newRow("no help file") << false;
+}
+
+void tst_HomePage::helpKeyReportsHelpThatCannotOpen()
+{
+    QFETCH(bool, helpFile);
+    HomePageFixture f;
+    dlgDataFlow *page = f.showPage();
+    HelpWithoutViewer help(helpFile);
+    const int before = f.messages.count(); // the fixture's account set lacks the analyses' tables
+    QTest::keyClick(inside(page).lblSub.at(0), Qt::Key_F1);
+    QCOMPARE(help.tries, helpFile ? 1 : 0);
+    QCOMPARE(f.messages.count() - before, helpFile ? 1 : 0);
+    if (helpFile) {
+        QVERIFY2(f.messages.last().text.contains(help.file()), qPrintable(f.messages.last().text));
+        QCOMPARE(f.messages.last().title, QStringLiteral("宁伽提示"));
+        QCOMPARE(f.messages.last().icon, platform::MessagePresenter::Icon::Critical);
+    }
 }
 
 // ---- lists ----
