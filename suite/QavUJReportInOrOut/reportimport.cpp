@@ -11,8 +11,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QTreeView>
 
 namespace qv::suite {
 
@@ -41,6 +43,9 @@ void showMessage(const QString &text, MessagePresenter::Icon icon)
     MessagePresenter::current()->show(text, kTitle, icon, MessagePresenter::Buttons::OK);
 }
 
+// The columns of the toolkit's file model.
+enum FileColumn { kNameColumn, kSizeColumn, kTypeColumn, kDateColumn };
+
 // The dialog's file list in the application's language. The toolkit's file model names a folder's
 // type and writes the modification time in the system's language (under the C locale in English);
 // here both follow the application's locale, the folder's name from the toolkit's own catalogue.
@@ -61,14 +66,11 @@ public:
             // A 24-hour time: the short time format of some locales holds a day-period letter that
             // the toolkit does not fill in.
             const QLocale locale;
-            return locale.toString(files->lastModified(source), locale.dateFormat(QLocale::ShortFormat) + QStringLiteral(" HH:mm"));
+            return locale.toString(files->lastModified(source),
+                                   locale.dateFormat(QLocale::ShortFormat) + QStringLiteral(" HH:mm"));
         }
         return QIdentityProxyModel::data(index, role);
     }
-
-private:
-    static constexpr int kTypeColumn = 2;   // the file model's columns: name, size, type, date
-    static constexpr int kDateColumn = 3;
 };
 
 QString pickFile(const QString &startDir)
@@ -78,6 +80,11 @@ QString pickFile(const QString &startDir)
     dialog.setObjectName(QStringLiteral("dlgImportFile"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setProxyModel(new LocalisedFileList(&dialog));
+    // Sizes, types and times are shown whole, however long they are in the language.
+    if (auto *list = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        for (int column : {kSizeColumn, kTypeColumn, kDateColumn})
+            list->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
