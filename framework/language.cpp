@@ -85,9 +85,17 @@ QObject *GetFrmResLoader()
 void applyToolkitLanguage(int languageId)
 {
     static QTranslator *translator = nullptr;
-    QLocale locale = languageId == LangEn    ? QLocale(QLocale::English, QLocale::UnitedStates)
-                     : languageId == LangCht ? QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan)
-                                             : QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
+    QLocale locale;
+    switch (languageId) {
+    case LangEn:
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        break;
+    case LangCht:
+        locale = QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan);
+        break;
+    default:
+        locale = QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
+    }
     // The console formats its figures itself; plain numbers that the toolkit shows keep their form.
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     QLocale::setDefault(locale);

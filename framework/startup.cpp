@@ -197,7 +197,8 @@ void StartConsole(Dictionary *dictLoginInfo)
 
 int ShowWarning(const QString &text)
 {
-    const QString title = isCodePage936(QLocale::system()) ? QStringLiteral("宁伽提示") : QStringLiteral("Quorvel Prompt");
+    const QString title =
+        isCodePage936(QLocale::system()) ? QStringLiteral("宁伽提示") : QStringLiteral("Quorvel Prompt");
     return MessagePresenter::current()->show(text, title, MessagePresenter::Icon::Exclamation,
                                              MessagePresenter::Buttons::OK);
 }
