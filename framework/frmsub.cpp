@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace qv::framework {
 
@@ -318,6 +319,7 @@ bool frmSub::LoadSubApp(const QString &sProgID, const QString &Caption, bool bRe
             setWindowTitle(QStringLiteral("销售价格资料"));
         writeOperationLog(caption, 3);
         m_loaded = true;
+        sizeForItsWork();
         show();
         WriteLogEnd(span, 0);
         return true;
@@ -465,6 +467,23 @@ void frmSub::resizeEvent(QResizeEvent *event)
 {
     QMdiSubWindow::resizeEvent(event);
     Form_Resize();
+}
+
+// The work area sized the window when it was added, before its control existed: a bare title bar,
+// which is also what it would be restored to after opening maximised. Before it shows it takes
+// three quarters of the work area, as a frame opens its child windows, or its control's own size
+// when larger, within the work area.
+void frmSub::sizeForItsWork()
+{
+    const QMdiArea *area = mdiArea();
+    if (!area || isMaximized() || isMinimized())
+        return;
+    const QSize work = area->viewport()->size();
+    const QSize size = (work * 3 / 4).expandedTo(sizeHint()).boundedTo(work);
+    QPoint place = pos();
+    place.setX(std::clamp(place.x(), 0, std::max(0, work.width() - size.width())));
+    place.setY(std::clamp(place.y(), 0, std::max(0, work.height() - size.height())));
+    setGeometry(QRect(place, size));
 }
 
 void frmSub::renameMenuBands(QObject *toolBar)

@@ -242,6 +242,34 @@ private slots:
         QCOMPARE(page->geometry(), QRect(QPoint(0, 0), workArea));
     }
 
+    // A hosted window opened over the maximised page opens maximised; restored, or opened while the
+    // page is a normal window, it is a window of three quarters of the work area, inside it.
+    void hostedWindowHasAUsableNormalSize_data()
+    {
+        QTest::addColumn<bool>("pageMaximised");
+        QTest::newRow("opened maximised, then restored") << true;
+        QTest::newRow("opened normal") << false;
+    }
+    void hostedWindowHasAUsableNormalSize()
+    {
+        QFETCH(bool, pageMaximised);
+        qv::test::ConsoleFixture console;
+        MDIMain *main = console.showMain();
+        QTRY_VERIFY(gHomePageReady);
+        if (!pageMaximised)
+            main->homePage()->showNormal();
+        GetMainService()->ShowForm("cg", "Fake.Control", "F1");
+        QMdiSubWindow *hosted = main->ActiveForm();
+        QVERIFY(hosted != main->homePage());
+        QCOMPARE(hosted->isMaximized(), pageMaximised);
+        if (pageMaximised)
+            hosted->showNormal();
+        const QRect workArea = main->mdiArea()->viewport()->rect();
+        QVERIFY2(workArea.contains(hosted->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(
+            hosted->x()).arg(hosted->y()).arg(hosted->width()).arg(hosted->height())));
+        QCOMPARE(hosted->size(), workArea.size() * 3 / 4);
+    }
+
     void reloginFromTheUserPanelCancelled()
     {
         qv::test::ConsoleFixture console;
