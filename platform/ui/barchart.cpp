@@ -1,5 +1,7 @@
 #include "platform/ui/barchart.h"
 
+#include "platform/ui/barlabels.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -62,6 +64,31 @@ QString tickLabelFormat(const QValueAxis &axis)
     return QStringLiteral("%.%1f").arg(decimals);
 }
 
+// A value axis's range with round figures at its ticks, as the axis rounds the range it is given.
+struct AxisRange
+{
+    double min;
+    double max;
+    int ticks;
+};
+
+AxisRange niceRange(double low, double high)
+{
+    QValueAxis scratch;
+    scratch.setRange(low, high);
+    scratch.applyNiceNumbers();
+    return {scratch.min(), scratch.max(), scratch.tickCount()};
+}
+
+void applyRange(QValueAxis &axis, const AxisRange &range)
+{
+    if (axis.min() != range.min || axis.max() != range.max)
+        axis.setRange(range.min, range.max);
+    if (axis.tickCount() != range.ticks)
+        axis.setTickCount(range.ticks);
+    axis.setLabelFormat(tickLabelFormat(axis));
+}
+
 } // namespace
 
 BarChart::BarChart(QWidget *parent) : QWidget(parent)
@@ -112,6 +139,7 @@ void BarChart::rebuild()
     for (QAbstractAxis *axis : m_chart->axes())
         m_chart->removeAxis(axis), delete axis;
     m_series = nullptr;
+    m_valueAxis = nullptr;
 
     const int rows = m_model.rowCount();
     const int columns = m_model.columnCount();
@@ -169,16 +197,17 @@ void BarChart::rebuild()
     }
     if (high == low)
         high = low + 1.0;
-    const double room = (high - low) * 0.12; // space for the labels over the highest bar
+    // The labels' room over (and under) the bars is added when they are placed.
+    m_valuesMin = low;
+    m_valuesMax = high;
     auto *valueAxis = new QValueAxis;
-    valueAxis->setRange(low < 0 ? low - room : 0.0, high > 0 ? high + room : 0.0);
-    valueAxis->applyNiceNumbers();
+    applyRange(*valueAxis, niceRange(low, high));
     valueAxis->setTitleText(m_model.valueAxisTitle);
     valueAxis->setTitleFont(pointFont(m_model.axisTitlePointSize));
     valueAxis->setGridLinePen(QPen(m_model.gridColor, 1, m_model.valueGridDotted ? Qt::DotLine : Qt::SolidLine));
-    valueAxis->setLabelFormat(tickLabelFormat(*valueAxis));
     m_chart->addAxis(valueAxis, Qt::AlignLeft);
     m_series->attachAxis(valueAxis);
+    m_valueAxis = valueAxis;
 
     m_chart->legend()->setVisible(m_model.legendVisible);
     m_chart->legend()->setAlignment(Qt::AlignRight);
@@ -198,6 +227,20 @@ void BarChart::rebuild()
 
 QList<QList<QRectF>> BarChart::barRects() const
 {
+    QList<QList<QRectF>> rects = barRectsInChart();
+    auto toWidget = [this](const QPointF &chartPoint) {
+        const QPointF scene = m_chart->mapToScene(chartPoint);
+        return QPointF(m_view->viewport()->mapTo(this, m_view->mapFromScene(scene)));
+    };
+    for (QList<QRectF> &row : rects) {
+        for (QRectF &rect : row)
+            rect = QRectF(toWidget(rect.topLeft()), toWidget(rect.bottomRight())).normalized();
+    }
+    return rects;
+}
+
+QList<QList<QRectF>> BarChart::barRectsInChart() const
+{
     QList<QList<QRectF>> rects;
     if (!m_series || m_chart->plotArea().isEmpty())
         return rects;
@@ -205,10 +248,6 @@ QList<QList<QRectF>> BarChart::barRects() const
     const int columns = m_model.columnCount();
     const bool gaps = oneRowWithGaps();
     const double width = m_series->barWidth();
-    auto toWidget = [this](const QPointF &chartPoint) {
-        const QPointF scene = m_chart->mapToScene(chartPoint);
-        return QPointF(m_view->viewport()->mapTo(this, m_view->mapFromScene(scene)));
-    };
     for (int r = 0; r < rows; ++r) {
         QList<QRectF> row;
         for (int c = 0; c < columns; ++c) {
@@ -223,8 +262,8 @@ QList<QList<QRectF>> BarChart::barRects() const
                 right = left + each;
             }
             const double value = m_model.value(r, c);
-            const QPointF a = toWidget(m_chart->mapToPosition(QPointF(left, 0.0), m_series));
-            const QPointF b = toWidget(m_chart->mapToPosition(QPointF(right, value), m_series));
+            const QPointF a = m_chart->mapToPosition(QPointF(left, 0.0), m_series);
+            const QPointF b = m_chart->mapToPosition(QPointF(right, value), m_series);
             row.append(QRectF(a, b).normalized());
         }
         rects.append(row);
@@ -249,38 +288,57 @@ QList<QList<QRectF>> BarChart::labelRects() const
 
 void BarChart::placeLabels()
 {
-    if (m_labels.isEmpty() || !m_series)
+    // Lengthening the value axis can lay the chart out again, which asks for the labels anew.
+    if (m_placing) {
+        m_placeAgain = true;
         return;
-    const QList<QList<QRectF>> bars = barRects();
-    // Labels are placed from left to right; one that would cover a label already placed (the
-    // figures of two neighbouring bars of about the same height) goes above it, or below it for a
-    // negative bar, so that every figure stays readable.
-    QList<QRectF> placed;
+    }
+    m_placing = true;
+    for (int round = 0; round < 3; ++round) {
+        m_placeAgain = false;
+        placeLabelsOnce();
+        if (!m_placeAgain)
+            break;
+    }
+    m_placing = false;
+}
+
+void BarChart::placeLabelsOnce()
+{
+    if (m_labels.isEmpty() || !m_series || !m_valueAxis)
+        return;
+    const QRectF plot = m_chart->plotArea();
+    const QList<QList<QRectF>> bars = barRectsInChart();
+    if (plot.isEmpty() || bars.isEmpty())
+        return;
+    QList<BarLabelInput> inputs;
+    QList<QGraphicsSimpleTextItem *> items;
     for (int r = 0; r < m_labels.size() && r < bars.size(); ++r) {
         for (int c = 0; c < m_labels.at(r).size() && c < bars.at(r).size(); ++c) {
             QGraphicsSimpleTextItem *item = m_labels[r][c];
-            const QRectF bar = bars[r][c];
-            const QRectF text = item->boundingRect();
-            const bool negative = m_model.value(r, c) < 0;
-            // Above the top of a bar, under the end of a negative one.
-            QRectF at(QPointF(bar.center().x() - text.width() / 2,
-                              negative ? bar.bottom() + 1 : bar.top() - text.height() - 1),
-                      text.size());
-            if (!item->text().isEmpty()) {
-                for (bool moved = true; moved;) {
-                    moved = false;
-                    for (const QRectF &other : std::as_const(placed)) {
-                        if (at.intersects(other)) {
-                            at.moveTop(negative ? other.bottom() + 1 : other.top() - text.height() - 1);
-                            moved = true;
-                        }
-                    }
-                }
-                placed.append(at);
-            }
-            const QPointF scene = m_view->mapToScene(m_view->viewport()->mapFrom(this, at.topLeft().toPoint()));
-            item->setPos(m_chart->mapFromScene(scene));
+            const QSizeF text = item->text().isEmpty() ? QSizeF() : item->boundingRect().size();
+            inputs.append({bars[r][c].left(), bars[r][c].right(), m_model.value(r, c), text});
+            items.append(item);
         }
+    }
+    // The axis runs over the values' own range, lengthened as far as the labels need (a step more
+    // where the axis's round figures take back part of the room).
+    AxisRange range = niceRange(m_valuesMin, m_valuesMax);
+    BarLabelLayout layout = PlaceBarLabels(inputs, plot, range.min, range.max);
+    for (int round = 0; round < 4 && !layout.fits; ++round) {
+        if (layout.axisMin >= range.min && layout.axisMax <= range.max)
+            break; // no range gives the labels room: they stay inside the plot as placed
+        range = niceRange(std::min(layout.axisMin, range.min), std::max(layout.axisMax, range.max));
+        layout = PlaceBarLabels(inputs, plot, range.min, range.max);
+    }
+    applyRange(*m_valueAxis, range);
+    for (int i = 0; i < items.size(); ++i) {
+        const QRectF &rect = layout.rects.at(i);
+        if (rect.isNull())
+            continue;
+        // A turned label reads upwards: the text's start is the room's bottom-left corner.
+        items[i]->setRotation(layout.turned ? -90.0 : 0.0);
+        items[i]->setPos(layout.turned ? rect.bottomLeft() : rect.topLeft());
     }
 }
 

@@ -1,7 +1,7 @@
 // Bar chart control: a chart model (categories, series, colours, titles, value labels) kept apart
 // from its drawing, so what a chart shows can be checked without a display. Drawn with QtCharts;
-// the value labels (any text, on every bar, a bar of 0 included) and the gap between the bars of
-// a one-row chart are drawn here, as QtCharts has no setting for them.
+// the value labels (any text, on every bar, a bar of 0 included, placed by PlaceBarLabels) and the
+// gap between the bars of a one-row chart are drawn here, as QtCharts has no setting for them.
 #pragma once
 
 #include "platform/ui/barchartmodel.h"
@@ -14,6 +14,7 @@ class QChart;
 class QChartView;
 class QGraphicsSimpleTextItem;
 class QAbstractBarSeries;
+class QValueAxis;
 
 namespace qv::platform {
 
@@ -47,12 +48,19 @@ protected:
 private:
     void rebuild();
     void placeLabels();
+    void placeLabelsOnce();
     bool oneRowWithGaps() const;
+    QList<QList<QRectF>> barRectsInChart() const;
 
     BarChartModel m_model;
     QChart *m_chart = nullptr;
     QChartView *m_view = nullptr;
     QAbstractBarSeries *m_series = nullptr;
+    QValueAxis *m_valueAxis = nullptr;
+    double m_valuesMin = 0.0;   // the value axis's range before the labels' room
+    double m_valuesMax = 1.0;
+    bool m_placing = false;
+    bool m_placeAgain = false;
     QList<QList<QGraphicsSimpleTextItem *>> m_labels;
 };
 

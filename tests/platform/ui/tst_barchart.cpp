@@ -1,6 +1,7 @@
 // The bar chart control as drawn: bars where the model puts them, the gap between the bars of a
 // one-row chart, bars that touch inside a category, and a label over every bar, 0 included.
 #include "platform/ui/barchart.h"
+#include "platform/ui/barlabels.h"
 #include "testmain.h"
 
 #include <QAbstractBarSeries>
@@ -9,12 +10,17 @@
 #include <QBarSet>
 #include <QChart>
 #include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
+#include <QLegend>
 #include <QLegendMarker>
 #include <QSignalSpy>
 #include <QValueAxis>
 #include <QTest>
 
 using namespace qv::platform;
+
+Q_DECLARE_METATYPE(qv::platform::BarChartModel)
 
 namespace {
 
@@ -39,6 +45,94 @@ QStringList labelTexts(const BarChart &chart)
             texts << text->text();
     }
     return texts;
+}
+
+// A scene rectangle (the chart's own items) in the widget's coordinates.
+QRectF inWidget(const BarChart &chart, const QRectF &scene)
+{
+    auto *view = chart.findChild<QGraphicsView *>();
+    const QRect mapped = view->mapFromScene(scene).boundingRect();
+    return QRectF(QPointF(view->viewport()->mapTo(&chart, mapped.topLeft())), scene.size());
+}
+
+// What a value label must keep clear of: the axes' figures and titles and the legend.
+QList<QRectF> axisAndLegendRects(const BarChart &chart)
+{
+    QList<QRectF> rects;
+    for (QGraphicsItem *item : chart.chart()->scene()->items()) {
+        auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+        if (text && text->isVisible() && !text->toPlainText().isEmpty())
+            rects << inWidget(chart, text->sceneBoundingRect());
+    }
+    rects << inWidget(chart, chart.chart()->legend()->sceneBoundingRect());
+    return rects;
+}
+
+// The first fault of the chart's value labels, or nothing: each label inside the plot, over its
+// own bar (under a negative one), clear of the other labels, the bars, the axes' labels and the
+// legend, in the labels' font and colour.
+QString labelFault(const BarChart &chart)
+{
+    const BarChartModel &model = chart.model();
+    const QRectF plot = inWidget(chart, chart.chart()->mapRectToScene(chart.chart()->plotArea()));
+    const QList<QRectF> others = axisAndLegendRects(chart);
+    QList<QRectF> labels;
+    QList<QRectF> bars;
+    for (const QList<QRectF> &row : chart.labelRects())
+        labels += row;
+    for (const QList<QRectF> &row : chart.barRects())
+        bars += row;
+    if (labels.size() != model.rowCount() * model.columnCount() || bars.size() != labels.size())
+        return QStringLiteral("%1 labels, %2 bars").arg(labels.size()).arg(bars.size());
+    auto show = [](const QRectF &r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); };
+    for (int i = 0; i < labels.size(); ++i) {
+        const QRectF label = labels[i];
+        const QString which = QStringLiteral("label %1 at %2").arg(i).arg(show(label));
+        if (!plot.adjusted(-0.5, -0.5, 0.5, 0.5).contains(label))
+            return which + QStringLiteral(" leaves the plot ") + show(plot);
+        for (int j = i + 1; j < labels.size(); ++j) {
+            if (label.intersects(labels[j]))
+                return which + QStringLiteral(" covers label %1 at %2").arg(j).arg(show(labels[j]));
+        }
+        for (int j = 0; j < bars.size(); ++j) {
+            if (label.intersects(bars[j]))
+                return which + QStringLiteral(" covers bar %1 at %2").arg(j).arg(show(bars[j]));
+        }
+        for (const QRectF &other : others) {
+            if (label.intersects(other))
+                return which + QStringLiteral(" covers an axis label or the legend at ") + show(other);
+        }
+        const bool crossesBar = label.left() < bars[i].right() && label.right() > bars[i].left();
+        const bool beyondEnd = model.value(i / model.columnCount(), i % model.columnCount()) < 0
+                                   ? label.top() >= bars[i].bottom()
+                                   : label.bottom() <= bars[i].top();
+        if (!crossesBar || !beyondEnd)
+            return which + QStringLiteral(" is not at its bar ") + show(bars[i]);
+    }
+    for (QGraphicsItem *item : chart.chart()->childItems()) {
+        if (auto *text = dynamic_cast<QGraphicsSimpleTextItem *>(item)) {
+            if (text->font().pointSize() != 9 || text->brush().color() != QColor(34, 43, 144))
+                return QStringLiteral("label %1 in another font or colour").arg(text->text());
+        }
+    }
+    return QString();
+}
+
+// Figures of the size and count the analyses show, as the model the renderer makes.
+BarChartModel figures(int rows, const QStringList &columns, const QList<double> &values, double gap)
+{
+    BarChartModel m;
+    m.resize(rows, int(columns.size()));
+    m.columnNames = columns;
+    for (int i = 0; i < values.size(); ++i) {
+        m.values[i / columns.size()][i % columns.size()] = values[i];
+        m.labels[i / columns.size()][i % columns.size()] = QLocale(QLocale::English).toString(values[i], 'f', 2);
+    }
+    for (int r = 0; r < rows; ++r)
+        m.rowNames[r] = rows > 1 ? QStringLiteral("客户%1").arg(r + 1) : QString();
+    m.barGap = gap;
+    m.valueAxisTitle = QStringLiteral("金额");
+    return m;
 }
 
 } // namespace
@@ -109,7 +203,7 @@ private slots:
     }
 
     // Neighbouring bars of about the same height in a narrow chart: their figures would cover each
-    // other side by side, so the later one stands above the earlier; every label stays in the chart.
+    // other side by side, so they are turned; every label stays in the chart.
     void figuresOfNeighbouringBarsStayApart()
     {
         BarChartModel m;
@@ -137,6 +231,114 @@ private slots:
         const auto bars = chart.barRects();
         QVERIFY(qAbs(chart.labelRects()[1][1].center().x() - bars[1][1].center().x()) < 1.5);
         QVERIFY(chart.labelRects()[2][1].top() >= bars[2][1].bottom());
+    }
+
+    // Crowded charts at the sizes the home page gives its chart on a 1024x768 and an 800x600
+    // screen: every figure stays inside the plot, clear of the other figures, of the bars and of
+    // the axes' labels and the legend.
+    void crowdedFiguresKeepClear_data()
+    {
+        const QStringList goods{"USB充电线 Type-C 1m", "LED灯泡 E27 9W", "电饭煲 4L 智能", "不锈钢保温杯 500ml",
+                                "无线鼠标 2.4G 静音"};
+        const QList<double> profit{60061.45, 35312.84, 34433.75, 32603.95, 29486.30};
+        const QList<double> invoiced{18683.66, 9120.40, 8807.15, 4310.00, 1296.88};
+        const QStringList stores{"总仓", "一号仓", "二号仓", "三号仓", "门店仓", "退货仓", "样品仓"};
+        const QList<double> stock{18420, 9634, 7311, 5202, 3180, 1200, 96};
+        const QList<double> receipts{245813.69, 12172.83, 73041.56, 11914.05, -1649.03, -1650.00};
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<BarChartModel>("model");
+        for (const QSize size : {QSize(463, 354), QSize(463, 337), QSize(321, 186)}) {
+            const QString at = QStringLiteral(" %1x%2").arg(size.width()).arg(size.height());
+            QTest::newRow(qPrintable("profit" + at)) << size << figures(1, goods, profit, 0.5);
+            QTest::newRow(qPrintable("invoiced" + at)) << size << figures(1, goods, invoiced, 0.5);
+            QTest::newRow(qPrintable("stock" + at)) << size << figures(1, stores, stock, 0.5);
+            QTest::newRow(qPrintable("receipts" + at)) << size << figures(3, {"应收", "实收"}, receipts, 0.0);
+        }
+        QTest::newRow("profit, zoomed") << QSize(1359, 666) << figures(1, goods, profit, 0.5);
+    }
+    void crowdedFiguresKeepClear()
+    {
+        QFETCH(QSize, size);
+        QFETCH(BarChartModel, model);
+        BarChart chart;
+        chart.resize(size);
+        chart.setModel(model);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        QTRY_VERIFY(!chart.barRects().isEmpty());
+        // Waits out a new layout of the chart when the labels lengthened its value axis.
+        QTRY_COMPARE(labelFault(chart), QString());
+    }
+
+    // The placement from plain geometry: level while each label fits its bar's room (halfway to the
+    // neighbouring bars), else turned; the axis lengthened just as far as the labels need; labels
+    // kept inside a plot too low for any range to give them room.
+    void labelsPlacedFromGeometry()
+    {
+        const QRectF plot(50, 10, 300, 200);
+        auto bars = [](const QList<double> &values, double width, double pitch, const QSizeF &text) {
+            QList<BarLabelInput> list;
+            for (int i = 0; i < values.size(); ++i)
+                list.append({60 + i * pitch, 60 + i * pitch + width, values[i], text});
+            return list;
+        };
+        auto yOf = [&plot](double value, double min, double max) {
+            return plot.bottom() - (value - min) / (max - min) * plot.height();
+        };
+        auto apart = [](const QList<QRectF> &rects) {
+            for (int i = 0; i < rects.size(); ++i)
+                for (int j = i + 1; j < rects.size(); ++j)
+                    if (rects[i].intersects(rects[j]))
+                        return false;
+            return true;
+        };
+
+        // Room enough: level, centred, just over the bar; the axis as it was.
+        QList<BarLabelInput> input = bars({100, 90, 0}, 40, 60, QSizeF(50, 14));
+        BarLabelLayout layout = PlaceBarLabels(input, plot, 0, 200);
+        QVERIFY(!layout.turned && layout.fits);
+        QCOMPARE(layout.axisMax, 200.0);
+        for (int i = 0; i < input.size(); ++i) {
+            QCOMPARE(layout.rects[i].size(), QSizeF(50, 14));
+            QCOMPARE(layout.rects[i].center().x(), (input[i].left + input[i].right) / 2);
+            QCOMPARE(layout.rects[i].bottom(), yOf(input[i].value, 0, 200) - kBarLabelSpacing);
+        }
+        // Bars that touch (the two of a category) leave each label its bar's width.
+        QVERIFY(!PlaceBarLabels(bars({10, 20}, 40, 40, QSizeF(35, 14)), plot, 0, 200).turned);
+        QVERIFY(PlaceBarLabels(bars({10, 20}, 40, 40, QSizeF(39, 14)), plot, 0, 200).turned);
+
+        // Wider than their rooms: all turned, over their bars; the top one needs a longer axis,
+        // at which every label fits, the highest just under the plot's top.
+        input = bars({200, 150, 30}, 40, 60, QSizeF(61, 14));
+        layout = PlaceBarLabels(input, plot, 0, 200);
+        QVERIFY(layout.turned && !layout.fits);
+        QVERIFY(layout.axisMax > 200 && layout.axisMin == 0);
+        QVERIFY(layout.rects[0].top() >= plot.top());   // kept inside meanwhile
+        layout = PlaceBarLabels(input, plot, 0, layout.axisMax);
+        QVERIFY(layout.turned && layout.fits);
+        QVERIFY(apart(layout.rects));
+        QCOMPARE(layout.rects[0].size(), QSizeF(14, 61));
+        QVERIFY(qAbs(layout.rects[0].top() - plot.top()) < 0.01);
+        QCOMPARE(layout.rects[1].center().x(), 140.0);
+
+        // Negative bars: their labels under them, the axis lengthened downwards.
+        input = bars({-300, -150}, 40, 60, QSizeF(50, 14));
+        layout = PlaceBarLabels(input, plot, -300, 0);
+        QVERIFY(!layout.fits && layout.axisMin < -300 && layout.axisMax == 0);
+        layout = PlaceBarLabels(input, plot, layout.axisMin, 0);
+        QVERIFY(layout.fits);
+        QCOMPARE(layout.rects[1].top(), yOf(-150, layout.axisMin, 0) + kBarLabelSpacing);
+        QVERIFY(layout.rects[0].bottom() <= plot.bottom() + 0.01);
+
+        // A plot too low for a turned label and its spacing: no range helps; the labels stay
+        // inside the plot, over the bars.
+        const QRectF low(50, 10, 300, 62);
+        layout = PlaceBarLabels(bars({100, 90}, 40, 60, QSizeF(61, 14)), low, 0, 100);
+        QVERIFY(!layout.fits);
+        QCOMPARE(layout.axisMax, 100.0);
+        QVERIFY(apart(layout.rects));
+        for (const QRectF &rect : std::as_const(layout.rects))
+            QVERIFY(low.contains(rect));
     }
 
     // The stock chart clears its row name: a bar per store, all of them on the plot.

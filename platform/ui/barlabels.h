@@ -1,0 +1,39 @@
+// Where the value labels of a bar chart stand, decided from plain geometry: each over its own bar
+// (under a negative one), level while every label fits the room of its bar, else all turned to read
+// upwards; clear of the other labels and bars and inside the plot, the value axis lengthened as far
+// as the labels need.
+#pragma once
+
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+
+namespace qv::platform {
+
+// One bar as the label placement sees it, in the chart's coordinates.
+struct BarLabelInput
+{
+    double left = 0.0;    // the bar's horizontal extent
+    double right = 0.0;
+    double value = 0.0;
+    QSizeF text;          // the label's text, read level; empty: the bar has no label
+};
+
+struct BarLabelLayout
+{
+    bool turned = false;         // every label reads upwards (turned a quarter anticlockwise)
+    QList<QRectF> rects;         // per bar, where its label stands at the range given (kept inside the
+                                 // plot); null for a bar without a label
+    bool fits = true;            // at the range given, every label is inside the plot as it stands
+    double axisMin = 0.0;        // the value range at which every label fits: the range given when
+    double axisMax = 0.0;        // they fit, or when no range gives them room
+};
+
+// Space between a bar's end and its label, and between two labels side by side.
+inline constexpr double kBarLabelSpacing = 2.0;
+
+// Places the labels of `bars` in `plot`, whose value axis runs from axisMin (bottom) to axisMax
+// (top), and works out how far the axis must be lengthened for every label to fit.
+BarLabelLayout PlaceBarLabels(const QList<BarLabelInput> &bars, const QRectF &plot, double axisMin, double axisMax);
+
+} // namespace qv::platform
