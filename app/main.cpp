@@ -6,11 +6,9 @@
 #include "platform/bus/singleinstance.h"
 #include "platform/ui/picturestore.h"
 
-#include <QApplication>
-
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    qv::framework::ConsoleApplication app(argc, argv);
     app.setOrganizationName(QStringLiteral("Quorvel"));
     app.setApplicationName(QStringLiteral("qvmain"));
     // The main window and every child window without an icon of its own show the console's icon.
@@ -22,9 +20,11 @@ int main(int argc, char *argv[])
     qv::framework::setCommandLine(args.join(QLatin1Char(' ')));
     qv::homepage::registerHomePage();
 
-    // The automation classes serve other programs while the console runs or waits for a client.
-    if (!qv::framework::Main())
-        return 0;
-    qv::framework::exportAutomationObjects();
-    return app.exec();
+    return app.run([] {
+        if (!qv::framework::Main())
+            return false;
+        // The automation classes serve other programs while the console runs or waits for a client.
+        qv::framework::exportAutomationObjects();
+        return true;
+    });
 }

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QMdiSubWindow>
+#include <QThread>
 #include <QWidget>
 #include <cstdlib>
 
@@ -72,6 +73,9 @@ void endProcessNow(int code)
 {
     if (gProcessEnder)
         gProcessEnder(code);
+    const auto *app = dynamic_cast<const ConsoleApplication *>(QCoreApplication::instance());
+    if (app && app->canUnwindToRun())
+        throw ProcessEnd{code};
     std::exit(code);
 }
 
@@ -80,6 +84,39 @@ bool isCodePage936(const QLocale &systemLocale)
 {
     return systemLocale.language() == QLocale::Chinese && systemLocale.script() != QLocale::TraditionalChineseScript
         && systemLocale.territory() != QLocale::Taiwan && systemLocale.territory() != QLocale::HongKong;
+}
+
+ConsoleApplication::ConsoleApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+int ConsoleApplication::run(const std::function<bool()> &start)
+{
+    int code = 0;
+    try {
+        m_starting = true;
+        const bool loop = start();
+        m_starting = false;
+        if (loop)
+            return exec();
+    } catch (const ProcessEnd &end) {
+        m_starting = false;
+        code = end.code;
+    }
+    // Components released during the start wait for the loop to delete them; none follows.
+    sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return code;
+}
+
+bool ConsoleApplication::canUnwindToRun() const
+{
+    return m_starting && m_handling == 0 && QThread::currentThread()->loopLevel() == 0;
+}
+
+bool ConsoleApplication::notify(QObject *receiver, QEvent *event)
+{
+    ++m_handling;
+    const bool handled = QApplication::notify(receiver, event);
+    --m_handling;
+    return handled;
 }
 
 bool isEmbeddingStart(const QString &line)

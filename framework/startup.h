@@ -3,6 +3,7 @@
 // main window.
 #pragma once
 
+#include <QApplication>
 #include <QString>
 #include <functional>
 
@@ -64,9 +65,38 @@ const BusyDialogTexts &busyDialogTexts();
 void endConsole();
 void setConsoleEnder(std::function<void()> ender);
 
-// Ends the process at once (start-up refusals). Tests replace it to observe the request.
+// Ends the process at once (start-up refusals): nothing more of the console runs. Tests replace it
+// to observe the request. During the start that ConsoleApplication::run runs straight from main()
+// (no event being handled, no nested loop) it unwinds there as ProcessEnd, and the process ends as
+// at any other end, its application and windows destroyed; anywhere else unwinding would cross the
+// toolkit's frames, and the process exits without it.
 using ProcessEnder = std::function<void(int code)>;
 void setProcessEnder(ProcessEnder ender);
 [[noreturn]] void endProcessNow(int code = 0);
+
+// Not an error: nothing on the way may catch it (no catch (...) that swallows).
+struct ProcessEnd
+{
+    int code = 0;
+};
+
+// The console's application object.
+class ConsoleApplication : public QApplication
+{
+public:
+    ConsoleApplication(int &argc, char **argv);
+    // Runs start (the start-up before the loop; False: no loop follows), then the loop; returns the
+    // process's exit code, also for an end of the process requested by the start.
+    int run(const std::function<bool()> &start);
+    // Whether endProcessNow may unwind to run.
+    bool canUnwindToRun() const;
+
+protected:
+    bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    bool m_starting = false;
+    int m_handling = 0; // events being handled, nested ones included
+};
 
 } // namespace qv::framework

@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# Every way the real console's start ends before its main window shows, as a user meets them: the
+# login dialog left (Esc, 取消, after a refused password), a hand-over login that is refused or
+# cannot be read, the missing parameter decoder, and a second start while the first is still in its
+# login dialog. Each end must be a clean end of the process: exit status 0, no sanitizer report (on
+# the checked build a leak report makes the status non-zero), no window left behind and the bus name
+# released.
+# Keys and clicks go straight to the X server: with the accessibility bridge on, Qt passes keys
+# through the accessibility registry, which can deliver one late, to the next console.
+#
+# usage (as ctest runs it): xvfb-run -a dbus-run-session -- e2e_startends.sh BIN_DIR [CASE...]
+# (every case when none is named)
+set -uo pipefail
+BIN=$(cd "$1" && pwd)
+shift
+SERVICE=com.quorvel.QAVZOLTRptMain
+PASSWORD='yaolan-admin'
+
+WORK=$(mktemp -d)
+PIDS=()
+cleanup() {
+  local pid
+  for pid in "${PIDS[@]}"; do kill -9 "$pid" 2>/dev/null; done
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+CASE=""
+fail() {
+  echo "FAIL ($CASE): $*" >&2
+  local log
+  for log in "$WORK"/*.log; do
+    [ -f "$log" ] && { echo "--- $(basename "$log"):" >&2; cat "$log" >&2; }
+  done
+  exit 1
+}
+
+# wait_for SECONDS COMMAND...: polls the command every 0.2 s until it succeeds; false after the time.
+wait_for() {
+  local until=$((SECONDS + $1))
+  shift
+  while ! "$@"; do
+    [ $SECONDS -ge $until ] && return 1
+    sleep 0.2
+  done
+}
+bus_owned() {
+  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.NameHasOwner "$SERVICE" 2>/dev/null | grep -q true
+}
+bus_released() { ! bus_owned; }
+window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+shows() { [ -n "$(window_of "$1")" ]; }
+gone() { ! shows "$1"; }
+# The window of that title, focused for the keys that follow.
+focused() {
+  local wid
+  wid=$(window_of "$1") && [ -n "$wid" ] || return 1
+  xdotool windowfocus --sync "$wid" 2>/dev/null
+  echo "$wid"
+}
+# The login dialog's 取消 button, clicked where the layout puts it: the last button of the row at
+# the bottom right, inside the dialog's margins. The pointer comes from elsewhere, so that the
+# button sees it enter even where the last case's click left it.
+click_cancel() {
+  local X Y WIDTH HEIGHT WINDOW SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove --sync 0 0 mousemove --sync $((X + WIDTH - 20)) $((Y + HEIGHT - 20)) click 1
+}
+# answer_box WHAT: the message box is answered with its default button (Return).
+answer_box() {
+  local wid attempt
+  for attempt in 1 2 3; do
+    wait_for 60 shows '^宁伽提示$' || fail "no message: $1"
+    wid=$(focused '^宁伽提示$') && xdotool key --window "$wid" Return 2>/dev/null
+    wait_for 10 gone '^宁伽提示$' && return 0
+  done
+  fail "the message stayed: $1"
+}
+# leave_dialog escape|cancel: the login dialog is left with Esc or its 取消 button, again until it
+# has gone (a key or click that comes while the window is still being mapped is lost).
+leave_dialog() {
+  local until=$((SECONDS + 30)) wid
+  wait_for 60 shows '^系统登录' || fail "no login dialog"
+  while wid=$(focused '^系统登录'); do
+    [ $SECONDS -ge $until ] && fail "the login dialog stayed"
+    case "$1" in
+      escape) xdotool key --window "$wid" Escape 2>/dev/null ;;
+      cancel) click_cancel "$wid" ;;
+    esac
+    wait_for 2 gone '^系统登录'
+  done
+}
+
+# start NAME ARGS...: starts a console in the background, its output in $WORK/NAME.log; its pid in $PID.
+start() {
+  local name=$1
+  shift
+  "$BIN/qvmain" "$@" >"$WORK/$name.log" 2>&1 &
+  PID=$!
+  PIDS+=("$PID")
+}
+# ended NAME PID: the console ends within the time with status 0 and no sanitizer report.
+ended() {
+  local name=$1 pid=$2 status
+  wait_for 60 eval "! kill -0 $pid 2>/dev/null" || fail "$name did not end"
+  wait "$pid"
+  status=$?
+  [ "$status" -eq 0 ] || fail "$name ended with status $status"
+  ! grep -q 'Sanitizer' "$WORK/$name.log" || fail "$name: a sanitizer report"
+}
+handover() { printf '%s' "$1" | "$BIN/qvtbx" --alg 1 || fail "qvtbx"; }
+
+# A private user and a fresh demo installation.
+export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/runtime"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
+mkdir -p "$HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
+unset QV_CONFIG_ROOT QT_LINUX_ACCESSIBILITY_ALWAYS_ON
+export QT_QPA_PLATFORM=xcb
+"$BIN/qvdemo" --out "$WORK/demo" >"$WORK/qvdemo.out" 2>&1 || { cat "$WORK/qvdemo.out"; exit 1; }
+export QAV_SYSTEM_DIR="$WORK/demo/suite" QV_APP_DIR="$WORK/demo" QV_COMPONENT_DIR="$BIN/components"
+
+case_dialog_escape() {
+  start console
+  leave_dialog escape
+  ended console "$PID"
+}
+case_dialog_cancel_button() {
+  start console
+  leave_dialog cancel
+  ended console "$PID"
+}
+# The dialog's own message for the refused login (or for a user name that a key lost), then 取消.
+case_dialog_refused_then_cancel() {
+  local wid
+  start console
+  wait_for 60 focused '^系统登录' >/dev/null || fail "no login dialog"
+  wid=$(focused '^系统登录')
+  xdotool type --window "$wid" 'Administrator'
+  xdotool key --window "$wid" Tab
+  xdotool type --window "$wid" 'wrong'
+  xdotool key --window "$wid" Return
+  answer_box "the refused login"
+  leave_dialog cancel
+  ended console "$PID"
+}
+case_handover_wrong_password() {
+  start console "$(handover 'Username=Administrator;AcctID=1;Passwd=wrong;')"
+  ended console "$PID"
+}
+case_handover_unknown_account_set() {
+  start console "$(handover "Username=Administrator;AcctID=99;Passwd=$PASSWORD;")"
+  ended console "$PID"
+}
+# A block that does not open under the user's key, and one without a user: the dialog follows.
+case_handover_unreadable_then_escape() {
+  start console 'TBXParams=AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA;AlgID=1'
+  leave_dialog escape
+  ended console "$PID"
+}
+case_handover_without_user_then_escape() {
+  start console "$(handover 'AcctID=1;Passwd=x;')"
+  leave_dialog escape
+  ended console "$PID"
+}
+# Without the parameter decoder the console says so, and the dialog follows.
+case_no_decoder_then_escape() {
+  local folder="$WORK/components-without-decoder" file
+  mkdir -p "$folder"
+  for file in "$BIN"/components/*.so; do
+    [ "$(basename "$file")" = QvTbxMgr.so ] || ln -sf "$file" "$folder/"
+  done
+  QV_COMPONENT_DIR="$folder" start console "$(handover "Username=Administrator;AcctID=1;Passwd=$PASSWORD;")"
+  answer_box "the missing decoder"
+  leave_dialog escape
+  ended console "$PID"
+}
+# A second start while the first is in its login dialog ends silently; then the first is left.
+case_second_start_during_login() {
+  local first
+  start first
+  first=$PID
+  wait_for 60 shows '^系统登录' || fail "no login dialog"
+  wait_for 10 bus_owned || fail "the first console does not own $SERVICE"
+  start second
+  ended second "$PID"
+  kill -0 "$first" 2>/dev/null || fail "the first console ended"
+  leave_dialog escape
+  ended first "$first"
+}
+
+CASES=(dialog_escape dialog_cancel_button dialog_refused_then_cancel handover_wrong_password
+  handover_unknown_account_set handover_unreadable_then_escape handover_without_user_then_escape
+  no_decoder_then_escape second_start_during_login)
+[ $# -gt 0 ] && CASES=("$@")
+for name in "${CASES[@]}"; do
+  CASE=$name
+  rm -f "$WORK"/*.log
+  "case_$name"
+  wait_for 10 bus_released || fail "$SERVICE still owned"
+  wait_for 10 gone '系统登录|宁伽提示|Quorvel' || fail "a window was left on screen"
+  echo "* $name: ended cleanly"
+done
+echo PASS
