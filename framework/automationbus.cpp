@@ -8,6 +8,7 @@
 #include "platform/bus/sessionbus.h"
 #include "platform/com/comerror.h"
 #include "platform/com/dictionary.h"
+#include "platform/com/textlength.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -279,8 +280,10 @@ private:
 
 void requireBusText(const QString &source, const QString &argument, const QString &text)
 {
-    if (text.size() > kMaxBusText)
-        refuse(source, argument, QStringLiteral("的文本过长：%1 个字符，最多 %2 个"), text.size(), kMaxBusText);
+    if (text.size() <= kMaxBusText)
+        return; // no more characters than UTF-16 units
+    if (const qsizetype characters = characterCount(text); characters > kMaxBusText)
+        refuse(source, argument, QStringLiteral("的文本过长：%1 个字符，最多 %2 个"), characters, kMaxBusText);
 }
 
 void requireBusMap(const QString &source, const QString &argument, const QVariantMap &map)

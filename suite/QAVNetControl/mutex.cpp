@@ -1,6 +1,7 @@
 #include "suite/QAVNetControl/mutex.h"
 
 #include "platform/com/comerror.h"
+#include "platform/com/textlength.h"
 #include "suite/QAVConnection/acctsession.h"
 
 #include <QDateTime>
@@ -73,9 +74,9 @@ QString machineOf(const QString &station)
 qint32 Mutex::TaskExec(const QString &props, qint32 subSysID, const QString &funcID, const QString &station,
                        qint32 lockType, qint32 year, qint32 period, const QVariant &rowID)
 {
-    if (funcID.size() > kMaxFuncIdLength)
+    if (const qsizetype characters = characterCount(funcID); characters > kMaxFuncIdLength)
         raiseError(err::InvalidCall, kSource,
-                   QStringLiteral("功能号过长：%1 个字符，最多 %2 个").arg(funcID.size()).arg(kMaxFuncIdLength));
+                   QStringLiteral("功能号过长：%1 个字符，最多 %2 个").arg(characters).arg(kMaxFuncIdLength));
     const TaskUser user = userOf(props);
     const QString stationKey = station.trimmed().toUpper();
     const QString row = rowID.isValid() && !rowID.isNull() ? rowID.toString().trimmed() : QString();

@@ -4,6 +4,7 @@
 // is up wait their turn (a burst beyond the waiting bound is refused), refreshes that wait together
 // run once, and a second start finds the console meanwhile.
 #include "consolefixture.h"
+#include "expecterror.h"
 
 #include "framework/automationbus.h"
 #include "framework/mainservice.h"
@@ -186,6 +187,37 @@ private slots:
         QVERIFY2(reply.errorMessage().contains(QStringLiteral("参数 %1 ").arg(refused)), qPrintable(reply.errorMessage()));
         QVERIFY(reply.errorMessage().size() < 100); // names the argument, does not repeat it
         QCOMPARE(boxes.count(), 0);                  // nothing ran
+    }
+
+    // The limit and its message count characters: one outside the basic plane (an emoji) is one
+    // character, though two UTF-16 units.
+    void textLimitCountsCharacters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refusal"); // empty: accepted
+        const QString emoji = QStringLiteral("\U0001F600");
+        QTest::newRow("4096 emoji") << emoji.repeated(int(kMaxBusText)) << QString();
+        QTest::newRow("4097 emoji") << emoji.repeated(int(kMaxBusText) + 1)
+                                    << QStringLiteral("参数 sProgID 的文本过长：4097 个字符，最多 4096 个");
+        QTest::newRow("4095 emoji and two letters")
+            << emoji.repeated(int(kMaxBusText) - 1) + QStringLiteral("ab")
+            << QStringLiteral("参数 sProgID 的文本过长：4097 个字符，最多 4096 个");
+        // A lone half of a pair is a character of its own.
+        QTest::newRow("4097 lone halves") << QString(kMaxBusText + 1, QChar(0xD83D))
+                                          << QStringLiteral("参数 sProgID 的文本过长：4097 个字符，最多 4096 个");
+    }
+    void textLimitCountsCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, refusal);
+        const auto check = [&] { requireBusText(QStringLiteral("QVMain.QVMainService"), QStringLiteral("sProgID"), text); };
+        const qv::platform::ComError refused = expectError(check);
+        if (refusal.isEmpty()) {
+            QVERIFY2(refused.number() == 0, qPrintable(refused.description()));
+            return;
+        }
+        QCOMPARE(refused.number(), 5);
+        QCOMPARE(refused.description(), refusal);
     }
 
     // libdbus pauses reading once 63 MB of read messages are alive; the console must read on.

@@ -88,6 +88,7 @@ private Q_SLOTS:
     }
     void taskExec_data();
     void taskExec();
+    void taskWithTooLongAFunctionIdWritesNothing_data();
     void taskWithTooLongAFunctionIdWritesNothing();
     void exclusiveTaskKeepsOthersOut();
     void taskWaitsForAStationRegisteringTheSameFunction();
@@ -145,21 +146,42 @@ void tst_StandinData::taskExec()
     QCOMPARE(row->value(9).toString(), rowID);
 }
 
+// The limit and its message count characters: an emoji is one, though two UTF-16 units.
+void tst_StandinData::taskWithTooLongAFunctionIdWritesNothing_data()
+{
+    QTest::addColumn<QString>("funcID");
+    QTest::addColumn<int>("refusedLength"); // 0: accepted
+    const QString emoji = QStringLiteral("\U0001F600");
+    QTest::newRow("64 letters") << QString(64, QLatin1Char('F')) << 0;
+    QTest::newRow("64 emoji") << emoji.repeated(64) << 0;
+    QTest::newRow("65 letters") << QString(65, QLatin1Char('F')) << 65;
+    QTest::newRow("65 emoji") << emoji.repeated(65) << 65;
+    QTest::newRow("1 MB") << QString(1 << 20, QLatin1Char('F')) << (1 << 20);
+}
+
 void tst_StandinData::taskWithTooLongAFunctionIdWritesNothing()
 {
+    QFETCH(QString, funcID);
+    QFETCH(int, refusedLength);
     test::StandinFixture fixture;
     QVERIFY(fixture.ok());
     ComPtr mutex = create("QAVNetControl.Mutex");
-    const auto task = [&](const QString &funcID) {
-        return startTask(mutex.get(), {fixture.props(), 3, funcID, QStringLiteral("TESTHOST"), 1, 2025, 6});
+    const auto task = [&](const QString &id) {
+        return startTask(mutex.get(), {fixture.props(), 3, id, QStringLiteral("TESTHOST"), 1, 2025, 6});
     };
-    QVERIFY(task(QString(64, QLatin1Char('F'))) > 0);
-    for (const qsizetype length : {65, 1 << 20}) {
-        const ComError refused = expectError([&] { task(QString(length, QLatin1Char('F'))); });
-        QCOMPARE(refused.number(), 5);
-        QVERIFY2(refused.description().size() < 50, qPrintable(refused.description().left(100)));
+    QVERIFY(task(QStringLiteral("K001")) > 0);
+    const auto written = [&] {
+        return fixture.scalar(QStringLiteral("select count(*) from t_NetTask where FFuncID = ?"), {funcID}).toInt();
+    };
+    const ComError refused = expectError([&] { task(funcID); });
+    if (refusedLength == 0) {
+        QVERIFY2(refused.number() == 0, qPrintable(refused.description()));
+        QCOMPARE(written(), 1);
+        return;
     }
-    QCOMPARE(fixture.scalar(QStringLiteral("select count(*) from t_NetTask")).toInt(), 1);
+    QCOMPARE(refused.number(), 5);
+    QCOMPARE(refused.description(), QStringLiteral("功能号过长：%1 个字符，最多 64 个").arg(refusedLength));
+    QCOMPARE(written(), 0);
 }
 
 void tst_StandinData::exclusiveTaskKeepsOthersOut()
