@@ -9,12 +9,15 @@
 #include "expecterror.h"
 #include "testmain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qv::platform;
 
@@ -98,6 +101,46 @@ private slots:
         QCOMPARE(key.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
         setConfigRoot(m_dir.filePath("another-user"));
         QVERIFY_THROWS_EXCEPTION(ComError, qv::suite::decodeTbxParams(sealed, 1));
+        setConfigRoot(m_dir.filePath("config"));
+    }
+
+    // A new key file is readable by its owner only from the moment it is made: under umask 0 it
+    // ends 0600, and no change of its mode (or of any file's in the folder, one renamed into place
+    // included) is seen after its creation, so it never existed with a wider mode.
+    void newKeyFileIsOwnerOnlyFromItsCreation()
+    {
+        setConfigRoot(m_dir.filePath("new-user"));
+        const QString keys = configRoot() + "/keys";
+        QVERIFY(QDir().mkpath(keys));
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(keys).constData(), IN_CREATE | IN_MOVED_TO | IN_ATTRIB)
+                >= 0);
+        const mode_t oldMask = ::umask(0);
+        const QByteArray key = qv::suite::tbxUserKey();
+        ::umask(oldMask);
+        // The kernel queued the events as the calls happened: all are there to read now.
+        bool created = false;
+        QStringList changed;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t length; (length = ::read(watch, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < length;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                const QString name = event->len ? QFile::decodeName(event->name) : QString();
+                if ((event->mask & (IN_CREATE | IN_MOVED_TO)) && name == QLatin1String("tbxparams.key"))
+                    created = true;
+                if ((event->mask & IN_ATTRIB) && !name.isEmpty()) // the folder's own change does not count
+                    changed << name;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        ::close(watch);
+        QCOMPARE(key.size(), 32);
+        QVERIFY(created);
+        QVERIFY2(changed.isEmpty(), qPrintable("mode changed after creation: " + changed.join(", ")));
+        struct stat info;
+        QCOMPARE(::stat(QFile::encodeName(keys + "/tbxparams.key").constData(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0600));
         setConfigRoot(m_dir.filePath("config"));
     }
 
