@@ -14,7 +14,7 @@
 set -uo pipefail
 BIN=$1
 ART=$2
-SERVICE=com.quorvel.QAVZOLTRptMain
+source "$(dirname "$0")/e2e_common.sh"
 PRODUCT='宁伽QAV锐阁版曜岚报表'
 TITLE="$PRODUCT - [主界面]"
 A11Y="/usr/bin/python3 $(dirname "$0")/a11y.py"
@@ -37,21 +37,7 @@ fail() {
 }
 step() { echo "* $*"; }
 
-# wait_for SECONDS COMMAND...: polls the command every 0.2 s until it succeeds; false after the time.
-wait_for() {
-  local until=$((SECONDS + $1))
-  shift
-  while ! "$@"; do
-    [ $SECONDS -ge $until ] && return 1
-    sleep 0.2
-  done
-}
 alive() { kill -0 "$QV_PID" 2>/dev/null || fail "qvmain ended unexpectedly"; }
-bus_owned() {
-  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-    --method org.freedesktop.DBus.NameHasOwner "$SERVICE" 2>/dev/null | grep -q true
-}
-bus_released() { ! bus_owned; }
 # The visible top-level window whose title is exactly the given one.
 window_titled() {
   local id

@@ -13,7 +13,7 @@
 set -uo pipefail
 BIN=$(cd "$1" && pwd)
 shift
-SERVICE=com.quorvel.QAVZOLTRptMain
+source "$(dirname "$0")/e2e_common.sh"
 PASSWORD='yaolan-admin'
 
 WORK=$(mktemp -d)
@@ -35,20 +35,6 @@ fail() {
   exit 1
 }
 
-# wait_for SECONDS COMMAND...: polls the command every 0.2 s until it succeeds; false after the time.
-wait_for() {
-  local until=$((SECONDS + $1))
-  shift
-  while ! "$@"; do
-    [ $SECONDS -ge $until ] && return 1
-    sleep 0.2
-  done
-}
-bus_owned() {
-  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-    --method org.freedesktop.DBus.NameHasOwner "$SERVICE" 2>/dev/null | grep -q true
-}
-bus_released() { ! bus_owned; }
 window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
 shows() { [ -n "$(window_of "$1")" ]; }
 gone() { ! shows "$1"; }
