@@ -469,17 +469,29 @@ void frmSub::resizeEvent(QResizeEvent *event)
     Form_Resize();
 }
 
+// A window's size for its work: three quarters of the work area, as a frame opens its child
+// windows, or its control's own size when larger, within the work area. It is also the size the
+// Window menu's cascade gives it.
+QSize frmSub::sizeHint() const
+{
+    const QSize own = QMdiSubWindow::sizeHint();
+    const QMdiArea *area = mdiArea();
+    if (!area)
+        return own;
+    const QSize work = area->viewport()->size();
+    return (work * 3 / 4).expandedTo(own).boundedTo(work);
+}
+
 // The work area sized the window when it was added, before its control existed: a bare title bar,
-// which is also what it would be restored to after opening maximised. Before it shows it takes
-// three quarters of the work area, as a frame opens its child windows, or its control's own size
-// when larger, within the work area.
+// which is also what it would be restored to after opening maximised. Before it shows it takes its
+// size for its work, moved as far as needed to lie inside the work area.
 void frmSub::sizeForItsWork()
 {
     const QMdiArea *area = mdiArea();
     if (!area || isMaximized() || isMinimized())
         return;
     const QSize work = area->viewport()->size();
-    const QSize size = (work * 3 / 4).expandedTo(sizeHint()).boundedTo(work);
+    const QSize size = sizeHint();
     QPoint place = pos();
     place.setX(std::clamp(place.x(), 0, std::max(0, work.width() - size.width())));
     place.setY(std::clamp(place.y(), 0, std::max(0, work.height() - size.height())));

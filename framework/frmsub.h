@@ -85,6 +85,8 @@ public:
     // Asks the control, with that unload mode, and closes the window unless it refuses.
     bool closeWithMode(UnloadMode mode);
 
+    QSize sizeHint() const override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

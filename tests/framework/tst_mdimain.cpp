@@ -242,28 +242,37 @@ private slots:
         QCOMPARE(page->geometry(), QRect(QPoint(0, 0), workArea));
     }
 
-    // A hosted window opened over the maximised page opens maximised; restored, or opened while the
-    // page is a normal window, it is a window of three quarters of the work area, inside it.
+    // A hosted window opened over the maximised page opens maximised; restored, opened while the
+    // page is a normal window, or cascaded, it is a window of three quarters of the work area,
+    // inside it.
     void hostedWindowHasAUsableNormalSize_data()
     {
-        QTest::addColumn<bool>("pageMaximised");
-        QTest::newRow("opened maximised, then restored") << true;
-        QTest::newRow("opened normal") << false;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("opened maximised, then restored") << "restored";
+        QTest::newRow("opened normal") << "normal";
+        QTest::newRow("cascaded") << "cascaded";
     }
     void hostedWindowHasAUsableNormalSize()
     {
-        QFETCH(bool, pageMaximised);
+        QFETCH(QString, how);
         qv::test::ConsoleFixture console;
         MDIMain *main = console.showMain();
         QTRY_VERIFY(gHomePageReady);
-        if (!pageMaximised)
+        const bool overMaximisedPage = how == "restored";
+        if (!overMaximisedPage)
             main->homePage()->showNormal();
         GetMainService()->ShowForm("cg", "Fake.Control", "F1");
         QMdiSubWindow *hosted = main->ActiveForm();
         QVERIFY(hosted != main->homePage());
-        QCOMPARE(hosted->isMaximized(), pageMaximised);
-        if (pageMaximised)
+        QCOMPARE(hosted->isMaximized(), overMaximisedPage);
+        if (overMaximisedPage) {
             hosted->showNormal();
+        } else if (how == "cascaded") {
+            hosted->resize(200, 100);
+            Tool cascade("Arrange", 0);
+            cascade.setTag(0);
+            main->Bar_Click(&cascade);
+        }
         const QRect workArea = main->mdiArea()->viewport()->rect();
         QVERIFY2(workArea.contains(hosted->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(
             hosted->x()).arg(hosted->y()).arg(hosted->width()).arg(hosted->height())));
