@@ -22,7 +22,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStyle>
 #include <QUrl>
+#include <algorithm>
 
 namespace qv::framework {
 
@@ -52,6 +55,42 @@ QString helpFilePath()
     return GetAppPath() + QStringLiteral("QAVZOLTRPT.chm");
 }
 
+// Cascades the child windows as multiple-document frames do: in their stacking order with the
+// active window last, each one title bar lower and further right than the one before and in front
+// of it, sized for its work within the work area (the home page, which fills it, as large as its
+// place allows). Every title bar stays in sight; a window that would be cut to less than half the
+// work area starts again at the corner.
+void cascadeChildWindows(QMdiArea *area)
+{
+    QList<QMdiSubWindow *> windows;
+    for (QObject *child : area->viewport()->children()) { // from the bottom of the stack up
+        auto *window = qobject_cast<QMdiSubWindow *>(child);
+        if (window && window->isVisible() && !window->isMinimized())
+            windows << window;
+    }
+    if (QMdiSubWindow *active = area->activeSubWindow(); windows.removeOne(active))
+        windows << active;
+    if (windows.isEmpty())
+        return;
+    const QSize work = area->viewport()->size();
+    const int step = std::max(1, windows.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr,
+                                                                        windows.first()));
+    int offset = 0;
+    for (QMdiSubWindow *window : windows) {
+        if (window->isMaximized())
+            window->showNormal();
+        const QSize wanted = window->sizeHint().boundedTo(work);
+        QSize size = wanted.boundedTo(work - QSize(offset, offset));
+        if (size != wanted && (size.width() < work.width() / 2 || size.height() < work.height() / 2)) {
+            offset = 0;
+            size = wanted;
+        }
+        window->setGeometry(QRect(QPoint(offset, offset), size));
+        window->raise();
+        offset += step;
+    }
+}
+
 // The visible child windows that are not minimised, in the area's order.
 QList<QMdiSubWindow *> normalWindows(QMdiArea *area)
 {
@@ -70,7 +109,7 @@ QList<QMdiSubWindow *> normalWindows(QMdiArea *area)
 void MDIMain::arrangeWindows(int arrangement)
 {
     if (arrangement == 0) {
-        m_mdiArea->cascadeSubWindows();
+        cascadeChildWindows(m_mdiArea);
         return;
     }
     const QRect area = m_mdiArea->viewport()->rect();

@@ -279,6 +279,41 @@ private slots:
         QCOMPARE(hosted->size(), workArea.size() * 3 / 4);
     }
 
+    // The cascade stacks the windows in its order: none stays hidden under the home page, which
+    // fills the work area, and the active window stays in front.
+    void cascadeShowsEveryWindow()
+    {
+        qv::test::ConsoleFixture console;
+        MDIMain *main = console.showMain();
+        QTRY_VERIFY(gHomePageReady);
+        HomePage *page = main->homePage();
+        page->showNormal();
+        GetMainService()->ShowForm("cg", "Fake.Control", "F1");
+        GetMainService()->ShowForm("cg", "Fake.Control", "F2");
+        main->mdiArea()->setActiveSubWindow(page); // the page in front, over both
+        Tool cascade("Arrange", 0);
+        cascade.setTag(0);
+        main->Bar_Click(&cascade);
+        QCOMPARE(main->ActiveForm(), page);
+        QWidget *viewport = main->mdiArea()->viewport();
+        for (QMdiSubWindow *window : main->mdiArea()->subWindowList()) {
+            if (window == page)
+                continue;
+            // A point of the window's title bar shows that window.
+            QWidget *shown = viewport->childAt(window->geometry().center().x(), window->geometry().top() + 3);
+            while (shown && !qobject_cast<QMdiSubWindow *>(shown))
+                shown = shown->parentWidget();
+            QVERIFY2(shown == window,
+                     qPrintable(window->windowTitle() + " hidden under " + (shown ? shown->windowTitle() : "nothing")));
+        }
+        // The page, active, comes last and in front, inside the work area.
+        QVERIFY(main->mdiArea()->viewport()->rect().contains(page->geometry()));
+        QWidget *front = viewport->childAt(page->geometry().center());
+        while (front && !qobject_cast<QMdiSubWindow *>(front))
+            front = front->parentWidget();
+        QCOMPARE(front, page);
+    }
+
     void reloginFromTheUserPanelCancelled()
     {
         qv::test::ConsoleFixture console;
