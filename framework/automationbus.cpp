@@ -33,80 +33,58 @@ const QString kServiceSource = QStringLiteral("QVMain.QVMainService");
                QStringLiteral("参数 %1 ").arg(argument) + what.arg(QString::number(size), QString::number(limit)));
 }
 
-// Counts the entries of a map and its nested maps and lists into entries, refusing too long a text
-// or too many entries on the way.
-void checkBusValue(const QString &source, const QString &argument, const QVariant &value, qsizetype &entries);
-
-void checkBusEntries(const QString &source, const QString &argument, qsizetype &entries, qsizetype more)
+// What a dictionary argument holds: its entries (nested maps and lists included) and the characters
+// of its texts (bytes of its byte arrays), the keys' too.
+struct BusArgumentSize
 {
-    entries += more;
-    if (entries > kMaxBusEntries)
-        refuse(source, argument, QStringLiteral("的项目过多：%1 项，最多 %2 项"), entries, kMaxBusEntries);
+    qsizetype entries = 0;
+    qsizetype text = 0;
+};
+
+// Adds the value to size, refusing too long a text or too many entries on the way.
+void checkBusValue(const QString &source, const QString &argument, const QVariant &value, BusArgumentSize &size);
+
+void checkBusEntries(const QString &source, const QString &argument, BusArgumentSize &size, qsizetype more)
+{
+    size.entries += more;
+    if (size.entries > kMaxBusEntries)
+        refuse(source, argument, QStringLiteral("的项目过多：%1 项，最多 %2 项"), size.entries, kMaxBusEntries);
 }
 
-void checkBusMap(const QString &source, const QString &argument, const QVariantMap &map, qsizetype &entries)
+void checkBusMap(const QString &source, const QString &argument, const QVariantMap &map, BusArgumentSize &size)
 {
-    checkBusEntries(source, argument, entries, map.size());
+    checkBusEntries(source, argument, size, map.size());
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        requireBusText(source, argument, it.key());
-        checkBusValue(source, argument, it.value(), entries);
+        size.text += requireBusText(source, argument, it.key());
+        checkBusValue(source, argument, it.value(), size);
     }
 }
 
-void checkBusValue(const QString &source, const QString &argument, const QVariant &value, qsizetype &entries)
+void checkBusValue(const QString &source, const QString &argument, const QVariant &value, BusArgumentSize &size)
 {
     switch (value.typeId()) {
     case QMetaType::QString:
-        requireBusText(source, argument, value.toString());
+        size.text += requireBusText(source, argument, value.toString());
         break;
-    case QMetaType::QByteArray:
-        if (const qsizetype size = value.toByteArray().size(); size > kMaxBusText)
-            refuse(source, argument, QStringLiteral("的数据过长：%1 字节，最多 %2 字节"), size, kMaxBusText);
+    case QMetaType::QByteArray: {
+        const qsizetype bytes = value.toByteArray().size();
+        if (bytes > kMaxBusText)
+            refuse(source, argument, QStringLiteral("的数据过长：%1 字节，最多 %2 字节"), bytes, kMaxBusText);
+        size.text += bytes;
         break;
+    }
     case QMetaType::QStringList: {
         const QStringList items = value.toStringList();
-        checkBusEntries(source, argument, entries, items.size());
+        checkBusEntries(source, argument, size, items.size());
         for (const QString &item : items)
-            requireBusText(source, argument, item);
+            size.text += requireBusText(source, argument, item);
         break;
     }
     case QMetaType::QVariantMap:
-        checkBusMap(source, argument, value.toMap(), entries);
+        checkBusMap(source, argument, value.toMap(), size);
         break;
     default:
         break;
-    }
-}
-
-// The characters (bytes of a byte array) that a waiting call's arguments hold.
-qsizetype heldText(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        return value.toString().size();
-    case QMetaType::QByteArray:
-        return value.toByteArray().size();
-    case QMetaType::QStringList: {
-        qsizetype size = 0;
-        for (const QString &item : value.toStringList())
-            size += item.size();
-        return size;
-    }
-    case QMetaType::QVariantList: {
-        qsizetype size = 0;
-        for (const QVariant &item : value.toList())
-            size += heldText(item);
-        return size;
-    }
-    case QMetaType::QVariantMap: {
-        const QVariantMap map = value.toMap();
-        qsizetype size = 0;
-        for (auto it = map.constBegin(); it != map.constEnd(); ++it)
-            size += it.key().size() + heldText(it.value());
-        return size;
-    }
-    default:
-        return 1;
     }
 }
 
@@ -278,18 +256,21 @@ private:
 
 } // namespace
 
-void requireBusText(const QString &source, const QString &argument, const QString &text)
+qsizetype requireBusText(const QString &source, const QString &argument, const QString &text)
 {
-    if (text.size() <= kMaxBusText)
-        return; // no more characters than UTF-16 units
-    if (const qsizetype characters = characterCount(text); characters > kMaxBusText)
-        refuse(source, argument, QStringLiteral("的文本过长：%1 个字符，最多 %2 个"), characters, kMaxBusText);
+    // Checked in characters only when the UTF-16 units exceed the limit: never fewer characters.
+    if (text.size() > kMaxBusText) {
+        if (const qsizetype characters = characterCount(text); characters > kMaxBusText)
+            refuse(source, argument, QStringLiteral("的文本过长：%1 个字符，最多 %2 个"), characters, kMaxBusText);
+    }
+    return text.size();
 }
 
-void requireBusMap(const QString &source, const QString &argument, const QVariantMap &map)
+qsizetype requireBusMap(const QString &source, const QString &argument, const QVariantMap &map)
 {
-    qsizetype entries = 0;
-    checkBusMap(source, argument, map, entries);
+    BusArgumentSize size;
+    checkBusMap(source, argument, map, size);
+    return size.text;
 }
 
 QString busErrorMessage(const std::exception &error)
@@ -299,8 +280,7 @@ QString busErrorMessage(const std::exception &error)
     return QStringLiteral("5|QvMain|%1").arg(QString::fromLocal8Bit(error.what()));
 }
 
-QVariant serveInTurn(QDBusContext *context, const QString &source, const QVariantList &arguments,
-                     std::function<QVariant()> work)
+QVariant serveInTurn(QDBusContext *context, const QString &source, qsizetype heldText, std::function<QVariant()> work)
 {
     BusTurns &turns = BusTurns::instance();
     if (!context->calledFromDBus())
@@ -311,8 +291,7 @@ QVariant serveInTurn(QDBusContext *context, const QString &source, const QVarian
     }
     WaitingCall waiting;
     waiting.work = std::move(work);
-    for (const QVariant &argument : arguments)
-        waiting.text += heldText(argument);
+    waiting.text = heldText;
     turns.wait(context, source, std::move(waiting));
     return QVariant();
 }
@@ -362,8 +341,8 @@ void MainServiceBus::EnterQVApp(const QVariantMap &dictLoginInfo)
 {
     replyErrorsToBus(this, [&] {
         const QVariantMap login = demarshalMap(dictLoginInfo);
-        requireBusMap(kServiceSource, QStringLiteral("dictLoginInfo"), login);
-        return serveInTurn(this, kServiceSource, {login}, [login] {
+        const qsizetype held = requireBusMap(kServiceSource, QStringLiteral("dictLoginInfo"), login);
+        return serveInTurn(this, kServiceSource, held, [login] {
             DictionaryPtr dict = login.isEmpty() ? DictionaryPtr() : Dictionary::fromVariantMap(login);
             GetMainService()->EnterQVApp(dict.get());
             return QVariant();
@@ -374,10 +353,10 @@ void MainServiceBus::EnterQVApp(const QVariantMap &dictLoginInfo)
 void MainServiceBus::DoCallFunc(const QString &sProgID, const QVariantMap &dct)
 {
     replyErrorsToBus(this, [&] {
-        requireBusText(kServiceSource, QStringLiteral("sProgID"), sProgID);
+        qsizetype held = requireBusText(kServiceSource, QStringLiteral("sProgID"), sProgID);
         const QVariantMap launch = demarshalMap(dct);
-        requireBusMap(kServiceSource, QStringLiteral("dct"), launch);
-        return serveInTurn(this, kServiceSource, {sProgID, launch}, [sProgID, launch] {
+        held += requireBusMap(kServiceSource, QStringLiteral("dct"), launch);
+        return serveInTurn(this, kServiceSource, held, [sProgID, launch] {
             DictionaryPtr dict = Dictionary::fromVariantMap(launch);
             GetMainService()->DoCallFunc(sProgID, dict.get());
             return QVariant();
@@ -388,8 +367,8 @@ void MainServiceBus::DoCallFunc(const QString &sProgID, const QVariantMap &dct)
 bool MainServiceBus::ExistsSubControl(const QString &FormName, bool bActivateForm)
 {
     return replyErrorsToBus(this, [&] {
-        requireBusText(kServiceSource, QStringLiteral("FormName"), FormName);
-        return serveInTurn(this, kServiceSource, {FormName}, [FormName, bActivateForm] {
+        const qsizetype held = requireBusText(kServiceSource, QStringLiteral("FormName"), FormName);
+        return serveInTurn(this, kServiceSource, held, [FormName, bActivateForm] {
             return QVariant(GetMainService()->ExistsSubControl(FormName, bActivateForm) != nullptr);
         });
     }).toBool();
@@ -406,7 +385,7 @@ void MainServiceBus::Refresh(bool bReLogin)
 bool ClsMainBus::LoginQavInternet(int Index)
 {
     return replyErrorsToBus(this, [&] {
-        return serveInTurn(this, QStringLiteral("QVMain.clsMain"), {}, [Index] {
+        return serveInTurn(this, QStringLiteral("QVMain.clsMain"), 0, [Index] {
             clsMain portal;
             return QVariant(portal.LoginQavInternet(qint16(Index)));
         });

@@ -21,8 +21,9 @@ inline const QString kBusErrorName = QStringLiteral("com.quorvel.QAVZOLTRptMain.
 constexpr qsizetype kMaxBusText = 4096;      // characters of a text argument, key or value (bytes of a byte array)
 constexpr qsizetype kMaxBusEntries = 1024;   // entries of a dictionary argument, nested ones and list items included
 
-void requireBusText(const QString &source, const QString &argument, const QString &text);
-void requireBusMap(const QString &source, const QString &argument, const QVariantMap &map);
+// Each gives the characters of text (bytes of byte arrays) that the argument holds.
+qsizetype requireBusText(const QString &source, const QString &argument, const QString &text);
+qsizetype requireBusMap(const QString &source, const QString &argument, const QVariantMap &map);
 
 // The error reply's message for an error: "<number>|<source>|<description>".
 QString busErrorMessage(const std::exception &error);
@@ -51,11 +52,11 @@ auto replyErrorsToBus(QDBusContext *context, Fn &&fn) -> decltype(fn())
 constexpr qsizetype kMaxWaitingBusCalls = 64;
 constexpr qsizetype kMaxWaitingBusText = 256 * kMaxBusText;
 
-// Runs work, the body of a bus member called with the given (checked) arguments, in the call's
-// turn. Its result is the reply's value (none when invalid); a call that has to wait answers later
-// and returns an invalid value here. Errors of a call that runs at once reach the caller.
-QVariant serveInTurn(QDBusContext *context, const QString &source, const QVariantList &arguments,
-                     std::function<QVariant()> work);
+// Runs work, the body of a bus member whose checked arguments hold heldText characters (what
+// requireBusText and requireBusMap gave), in the call's turn. Its result is the reply's value (none
+// when invalid); a call that has to wait answers later and returns an invalid value here. Errors of
+// a call that runs at once reach the caller.
+QVariant serveInTurn(QDBusContext *context, const QString &source, qsizetype heldText, std::function<QVariant()> work);
 // Refresh in its turn: refreshes that wait one behind the other run as one (with a new login when
 // any asked for one), and each caller is answered once the main window's refresh has run.
 void refreshInTurn(QDBusContext *context, const QString &source, bool bReLogin);

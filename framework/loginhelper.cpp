@@ -51,9 +51,9 @@ int QVLoginHelper::BusTaskExec(int lSubSysID, const QString &cFuncId, int iLockT
                                const QString &lRowID)
 {
     return replyErrorsToBus(this, [&] {
-        requireBusText(kHelperSource, QStringLiteral("cFuncId"), cFuncId);
-        requireBusText(kHelperSource, QStringLiteral("lRowID"), lRowID);
-        return serveInTurn(this, kHelperSource, {cFuncId, lRowID}, [=, this] {
+        const qsizetype held = requireBusText(kHelperSource, QStringLiteral("cFuncId"), cFuncId)
+            + requireBusText(kHelperSource, QStringLiteral("lRowID"), lRowID);
+        return serveInTurn(this, kHelperSource, held, [=, this] {
             const QVariant rowId = lRowID.isEmpty() || lRowID == QLatin1String("-1") ? QVariant() : QVariant(lRowID);
             return QVariant(TaskExec(lSubSysID, cFuncId, QString(), qint16(iLockType), qint16(iYear), qint16(iPeriod),
                                      rowId));
@@ -64,14 +64,14 @@ int QVLoginHelper::BusTaskExec(int lSubSysID, const QString &cFuncId, int iLockT
 bool QVLoginHelper::BusCommitTask(int lTaskID)
 {
     return replyErrorsToBus(this, [&] {
-        return serveInTurn(this, kHelperSource, {}, [=, this] { return QVariant(CommitTask(lTaskID)); });
+        return serveInTurn(this, kHelperSource, 0, [=, this] { return QVariant(CommitTask(lTaskID)); });
     }).toBool();
 }
 
 bool QVLoginHelper::BusKillTaskByUserID()
 {
     return replyErrorsToBus(this, [&] {
-        return serveInTurn(this, kHelperSource, {}, [this] { return QVariant(KillTaskByUserID()); });
+        return serveInTurn(this, kHelperSource, 0, [this] { return QVariant(KillTaskByUserID()); });
     }).toBool();
 }
 

@@ -85,9 +85,9 @@ void HomePage::changeEvent(QEvent *event)
     if (!stateChange || stateChange->isOverride() || m_hasNormalSize || !(stateChange->oldState() & notNormal)
         || (windowState() & notNormal))
         return;
-    if (const QMdiArea *area = mdiArea()) {
+    if (mdiArea()) {
         m_hasNormalSize = true;
-        setGeometry(QRect(QPoint(0, 0), area->viewport()->size()));
+        setGeometry(QRect(QPoint(0, 0), sizeHint()));
     }
 }
 

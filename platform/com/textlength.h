@@ -1,12 +1,15 @@
-// The length of a text as the console's limits and their messages count it: in characters (Unicode
-// code points). A character outside the basic plane (an emoji, a rare CJK ideograph) is one
-// character though two UTF-16 units of a QString; a lone half of such a pair counts as one.
+// Counting in texts as the console's limits and messages count: characters (Unicode code points)
+// and lines.
 #pragma once
 
+#include <QByteArrayView>
 #include <QStringView>
+#include <algorithm>
 
 namespace qv::platform {
 
+// A character outside the basic plane (an emoji, a rare CJK ideograph) is one character though two
+// UTF-16 units of a QString; a lone half of such a pair counts as one.
 inline qsizetype characterCount(QStringView text)
 {
     qsizetype count = text.size();
@@ -17,6 +20,12 @@ inline qsizetype characterCount(QStringView text)
         }
     }
     return count;
+}
+
+// The line, from 1, on which a byte offset of a file's contents stands (where a parser stopped).
+inline int lineAtOffset(QByteArrayView data, qsizetype offset)
+{
+    return int(data.first(std::clamp<qsizetype>(offset, 0, data.size())).count('\n')) + 1;
 }
 
 } // namespace qv::platform

@@ -1,6 +1,7 @@
 #include "platform/settings/registry.h"
 
 #include "platform/com/comerror.h"
+#include "platform/com/textlength.h"
 #include "platform/settings/configroot.h"
 
 #include <QDir>
@@ -98,7 +99,7 @@ QJsonArray loadKeys(const QString &file)
     if (parseError.error != QJsonParseError::NoError)
         raiseFileError(file,
                        QStringLiteral("注册表文件 %1 已损坏（第 %2 行有错误）：请检查这个文件，或用备份恢复它")
-                           .arg(file, QString::number(data.left(parseError.offset).count('\n') + 1)),
+                           .arg(file, QString::number(lineAtOffset(data, parseError.offset))),
                        QStringLiteral("offset %1: %2").arg(parseError.offset).arg(parseError.errorString()));
     if (!doc.isObject() || !doc.object().value(QLatin1String("keys")).isArray())
         raiseFileError(file, QStringLiteral("注册表文件 %1 已损坏（内容不是注册表数据）：请检查这个文件，或用备份恢复它").arg(file));

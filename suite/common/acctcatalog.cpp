@@ -1,6 +1,7 @@
 #include "suite/common/acctcatalog.h"
 
 #include "platform/com/comerror.h"
+#include "platform/com/textlength.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,12 +53,6 @@ void checkEntry(const AcctCatalogEntry &entry, const QString &where)
         fail(platform::err::InvalidCall, QStringLiteral("%1账套连接字符串为空或含有 { }").arg(where));
 }
 
-// The line of a byte offset into the document, from 1.
-int lineAt(const QByteArray &data, qsizetype offset)
-{
-    return int(data.left(offset).count('\n')) + 1;
-}
-
 // The whole document; a missing file gives an empty catalogue object. The user reads what is wrong
 // and what to check; the file system's or the parser's own words go to the diagnostic log.
 QJsonObject readDocument(const QString &path)
@@ -81,7 +76,7 @@ QJsonObject readDocument(const QString &path)
                   qUtf8Printable(error.errorString()));
         fail(platform::err::InvalidCall,
              QStringLiteral("账套目录文件 %1 第 %2 行有错误，不是有效的 JSON 文件：请检查这一行前后的引号、括号和逗号，或用备份恢复这个文件")
-                 .arg(path, QString::number(lineAt(data, error.offset))));
+                 .arg(path, QString::number(platform::lineAtOffset(data, error.offset))));
     }
     if (!doc.isObject())
         fail(platform::err::InvalidCall, QStringLiteral("账套目录文件 %1 格式错误：不是 JSON 对象").arg(path));

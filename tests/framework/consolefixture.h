@@ -7,8 +7,10 @@
 #include "testsupport.h"
 
 #include "framework/cachewrapper.h"
+#include "framework/foundation.h"
 #include "framework/globals.h"
 #include "framework/homepagehost.h"
+#include "framework/installinfo.h"
 #include "framework/mdimain.h"
 #include "framework/session.h"
 #include "framework/shared.h"
@@ -16,13 +18,10 @@
 #include "platform/data/recordset.h"
 #include "platform/ui/commandbar.h"
 #include "platform/ui/formsregistry.h"
-#include "framework/foundation.h"
-#include "framework/installinfo.h"
-
-#include <QMenuBar>
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>

@@ -335,6 +335,35 @@ private slots:
         QCOMPARE(secondStart.type(), QDBusMessage::ReplyMessage);
         QCOMPARE(secondStart.arguments().value(0).toBool(), true);
     }
+
+    // Waiting calls keep their arguments: beyond what kMaxWaitingBusText characters hold, a further
+    // call is refused at once, however few wait; one call may always wait.
+    void waitingCallsAreBoundByTheTextTheyHold()
+    {
+        ConfigScope config;
+        LoopingPresenter boxes;
+        qv::platform::PresenterScope scope(&boxes);
+        QVariantMap large; // over half of what waiting calls may hold
+        for (int i = 0; large.size() * kMaxBusText <= kMaxWaitingBusText / 2; ++i)
+            large.insert(QStringLiteral("K%1").arg(i), QString(kMaxBusText, QLatin1Char('x')));
+        CallsInFlight calls;
+        QStringList answeredWhileUp;
+        boxes.whileUp = [&] {
+            if (boxes.count() > 1)
+                return;
+            calls.send("large 1", "DoCallFunc", {QStringLiteral("No.Such.Large1"), large});
+            calls.send("large 2", "DoCallFunc", {QStringLiteral("No.Such.Large2"), large});
+            calls.send("small", "DoCallFunc", {QStringLiteral("No.Such.Small"), QVariantMap()});
+            (void)QTest::qWaitFor([&] { return calls.answers.size() == 1; }, 20000);
+            answeredWhileUp = calls.answers;
+        };
+        calls.send("first", "DoCallFunc", {QStringLiteral("No.Such.First"), QVariantMap()});
+        QTRY_COMPARE_WITH_TIMEOUT(calls.answers.size(), 4, 30000);
+        QCOMPARE(answeredWhileUp.size(), 1);
+        QVERIFY2(answeredWhileUp.constFirst().startsWith(QStringLiteral("large 2 refused: 5|QVMain.QVMainService|主控台正忙")),
+                 qPrintable(answeredWhileUp.constFirst()));
+        QCOMPARE(calls.answers.mid(1), (QStringList{"first", "large 1", "small"}));
+    }
 };
 
 QV_TEST_MAIN(TestAutomationBus)

@@ -115,8 +115,6 @@ QString subId()
     return GetSharedProp("SubID").toString();
 }
 
-} // namespace
-
 // A hosted window loaded with a fake control under a fake host, as the key tests need it; closed
 // and the host unregistered at the end.
 struct HostedControl
@@ -153,6 +151,8 @@ struct HostedControl
     QPointer<frmSub> window;
     QWidget *control = nullptr;
 };
+
+} // namespace
 
 class TestHostedWindows : public QObject
 {

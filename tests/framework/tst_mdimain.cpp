@@ -51,6 +51,23 @@ private:
     QObject m_profile;
 };
 
+// The Window menu's cascade.
+void cascadeWindows(MDIMain *main)
+{
+    Tool cascade("Arrange", 0);
+    cascade.setTag(0);
+    main->Bar_Click(&cascade);
+}
+
+// The child window that shows at a point of the work area.
+QMdiSubWindow *windowAt(QWidget *viewport, const QPoint &point)
+{
+    QWidget *shown = viewport->childAt(point);
+    while (shown && !qobject_cast<QMdiSubWindow *>(shown))
+        shown = shown->parentWidget();
+    return qobject_cast<QMdiSubWindow *>(shown);
+}
+
 QVariant periodCaption(const QString &key)
 {
     return NewCache(0)->GetItem("Sys_PeriodStringList", key, QString());
@@ -233,9 +250,7 @@ private slots:
             if (how == "other") {
                 other->showMinimized();
             } else {
-                Tool cascade("Arrange", 0);
-                cascade.setTag(0);
-                main->Bar_Click(&cascade);
+                cascadeWindows(main);
             }
         }
         QVERIFY(!page->isMaximized() && !page->isMinimized());
@@ -269,9 +284,7 @@ private slots:
             hosted->showNormal();
         } else if (how == "cascaded") {
             hosted->resize(200, 100);
-            Tool cascade("Arrange", 0);
-            cascade.setTag(0);
-            main->Bar_Click(&cascade);
+            cascadeWindows(main);
         }
         const QRect workArea = main->mdiArea()->viewport()->rect();
         QVERIFY2(workArea.contains(hosted->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(
@@ -291,27 +304,20 @@ private slots:
         GetMainService()->ShowForm("cg", "Fake.Control", "F1");
         GetMainService()->ShowForm("cg", "Fake.Control", "F2");
         main->mdiArea()->setActiveSubWindow(page); // the page in front, over both
-        Tool cascade("Arrange", 0);
-        cascade.setTag(0);
-        main->Bar_Click(&cascade);
+        cascadeWindows(main);
         QCOMPARE(main->ActiveForm(), page);
         QWidget *viewport = main->mdiArea()->viewport();
         for (QMdiSubWindow *window : main->mdiArea()->subWindowList()) {
             if (window == page)
                 continue;
             // A point of the window's title bar shows that window.
-            QWidget *shown = viewport->childAt(window->geometry().center().x(), window->geometry().top() + 3);
-            while (shown && !qobject_cast<QMdiSubWindow *>(shown))
-                shown = shown->parentWidget();
+            QMdiSubWindow *shown = windowAt(viewport, QPoint(window->geometry().center().x(), window->geometry().top() + 3));
             QVERIFY2(shown == window,
                      qPrintable(window->windowTitle() + " hidden under " + (shown ? shown->windowTitle() : "nothing")));
         }
         // The page, active, comes last and in front, inside the work area.
         QVERIFY(main->mdiArea()->viewport()->rect().contains(page->geometry()));
-        QWidget *front = viewport->childAt(page->geometry().center());
-        while (front && !qobject_cast<QMdiSubWindow *>(front))
-            front = front->parentWidget();
-        QCOMPARE(front, page);
+        QCOMPARE(windowAt(viewport, page->geometry().center()), page);
     }
 
     void reloginFromTheUserPanelCancelled()
