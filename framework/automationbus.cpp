@@ -4,16 +4,18 @@
 #include "framework/mainservice.h"
 #include "framework/mdimain.h"
 #include "framework/session.h"
+#include "framework/startup.h"
 #include "platform/bus/busnames.h"
 #include "platform/bus/sessionbus.h"
 #include "platform/com/comerror.h"
 #include "platform/com/dictionary.h"
-#include "platform/com/textlength.h"
 
-#include <QDBusArgument>
+#include <QApplication>
 #include <QDBusConnection>
-#include <QDBusMetaType>
-#include <QPointer>
+#include <QDBusMessage>
+#include <QDeadlineTimer>
+#include <QLoggingCategory>
+#include <QTimer>
 
 #include <deque>
 
@@ -23,69 +25,32 @@ using namespace qv::platform;
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcAutomation, "qv.automation")
+
 const QString kServiceSource = QStringLiteral("QVMain.QVMainService");
 
-// what: the fault, with %1 for the argument's size and %2 for the limit.
-[[noreturn]] void refuse(const QString &source, const QString &argument, const QString &what, qsizetype size,
-                         qsizetype limit)
+std::chrono::milliseconds gWaitingCallTimeout = kBusReplyTimeout;
+
+// The console is in its main loop: no message box, dialog or menu is up (the console's own or a
+// hosted component's), and no handler runs beneath the event being handled (one that lets pending
+// events in).
+bool consoleInItsMainLoop()
 {
-    raiseError(err::InvalidCall, source,
-               QStringLiteral("参数 %1 ").arg(argument) + what.arg(QString::number(size), QString::number(limit)));
+    return !QApplication::activeModalWidget() && !QApplication::activePopupWidget() && eventsBeingHandled() <= 1;
 }
 
-// What a dictionary argument holds: its entries (nested maps and lists included) and the characters
-// of its texts (bytes of its byte arrays), the keys' too.
-struct BusArgumentSize
+// The console is ending: its main window has unloaded, or the loop is about to stop. A call run now
+// would open windows in a console on its way out.
+bool consoleEnding()
 {
-    qsizetype entries = 0;
-    qsizetype text = 0;
-};
-
-// Adds the value to size, refusing too long a text or too many entries on the way.
-void checkBusValue(const QString &source, const QString &argument, const QVariant &value, BusArgumentSize &size);
-
-void checkBusEntries(const QString &source, const QString &argument, BusArgumentSize &size, qsizetype more)
-{
-    size.entries += more;
-    if (size.entries > kMaxBusEntries)
-        refuse(source, argument, QStringLiteral("的项目过多：%1 项，最多 %2 项"), size.entries, kMaxBusEntries);
+    const MDIMain *main = MDIMain::existing();
+    return isConsoleEnding() || (main && main->isUnloaded());
 }
 
-void checkBusMap(const QString &source, const QString &argument, const QVariantMap &map, BusArgumentSize &size)
+const QString &endingText()
 {
-    checkBusEntries(source, argument, size, map.size());
-    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        size.text += requireBusText(source, argument, it.key());
-        checkBusValue(source, argument, it.value(), size);
-    }
-}
-
-void checkBusValue(const QString &source, const QString &argument, const QVariant &value, BusArgumentSize &size)
-{
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        size.text += requireBusText(source, argument, value.toString());
-        break;
-    case QMetaType::QByteArray: {
-        const qsizetype bytes = value.toByteArray().size();
-        if (bytes > kMaxBusText)
-            refuse(source, argument, QStringLiteral("的数据过长：%1 字节，最多 %2 字节"), bytes, kMaxBusText);
-        size.text += bytes;
-        break;
-    }
-    case QMetaType::QStringList: {
-        const QStringList items = value.toStringList();
-        checkBusEntries(source, argument, size, items.size());
-        for (const QString &item : items)
-            size.text += requireBusText(source, argument, item);
-        break;
-    }
-    case QMetaType::QVariantMap:
-        checkBusMap(source, argument, value.toMap(), size);
-        break;
-    default:
-        break;
-    }
+    static const QString text = QStringLiteral("主控台正在退出，未执行该调用");
+    return text;
 }
 
 // A bus call whose reply goes later.
@@ -109,22 +74,36 @@ struct DelayedCall
 struct WaitingCall
 {
     DelayedCall call;
+    QString source;
     std::function<QVariant()> work; // none: a refresh
     bool reLogin = false;
-    qsizetype text = 0;
+    qsizetype held = 0;
+    QDeadlineTimer deadline;
+
+    void refuse(const QString &why) const { call.fail(ComError(err::InvalidCall, source, why)); }
 };
 
 // The turns of the bus calls: the one being served, and those that wait behind it.
 class BusTurns : public QObject
 {
 public:
+    // Made with the first bus call and kept to the end of the process: calls may still wait when
+    // the process ends without its loop returning.
     static BusTurns &instance()
     {
-        static BusTurns turns;
-        return turns;
+        static BusTurns *turns = new BusTurns;
+        return *turns;
     }
 
-    bool free() const { return !m_serving && m_waiting.empty(); }
+    // A call may run at once: none is being served or waits, and the console is in its main loop.
+    bool canServeNow() const { return !m_serving && m_waiting.empty() && consoleInItsMainLoop(); }
+
+    // A console on its way out runs no call from another program.
+    void refuseWhenEnding(const QString &source) const
+    {
+        if (m_quitting || consoleEnding())
+            raiseError(err::InvalidCall, source, endingText());
+    }
 
     // The running call's turn, from its start to its return.
     class Turn
@@ -145,17 +124,25 @@ public:
         bool m_kept = false;
     };
 
-    // Puts the call behind the others, or refuses it when too many wait.
+    // Puts the call behind the others, or refuses it when too many wait or they hold too much.
     void wait(QDBusContext *context, const QString &source, WaitingCall waiting)
     {
-        const bool full = qsizetype(m_waiting.size()) >= kMaxWaitingBusCalls
-            || m_waitingText + waiting.text > kMaxWaitingBusText;
-        if (full && !m_waiting.empty()) // one call may wait, whatever its size
-            raiseError(err::InvalidCall, source,
-                       QStringLiteral("主控台正忙：已有 %1 个调用在等待处理，请稍后再试").arg(m_waiting.size()));
+        if (!m_waiting.empty()) { // one call may wait, whatever its size
+            const qsizetype count = qsizetype(m_waiting.size());
+            if (count >= kMaxWaitingBusCalls)
+                raiseError(err::InvalidCall, source,
+                           QStringLiteral("主控台正忙：已有 %1 个调用在等待处理，请稍后再试").arg(count));
+            if (m_waitingHeld + waiting.held > kMaxWaitingBusBytes)
+                raiseError(err::InvalidCall, source,
+                           QStringLiteral("主控台正忙：等待处理的 %1 个调用的参数已占 %2 字节，再加此调用将超过 %3 字节，请稍后再试")
+                               .arg(QString::number(count), QString::number(m_waitingHeld),
+                                    QString::number(kMaxWaitingBusBytes)));
+        }
         context->setDelayedReply(true);
         waiting.call = DelayedCall{context->connection(), context->message()};
-        m_waitingText += waiting.text;
+        waiting.source = source;
+        waiting.deadline = QDeadlineTimer(gWaitingCallTimeout);
+        m_waitingHeld += waiting.held;
         m_waiting.push_back(std::move(waiting));
         serveNextLater();
     }
@@ -176,6 +163,20 @@ public:
     }
 
 private:
+    BusTurns()
+    {
+        // While calls wait, they are looked at again at this pace: those that have waited too long
+        // are answered, and the next runs once the console is back in its main loop.
+        m_recheck.setInterval(50);
+        connect(&m_recheck, &QTimer::timeout, this, &BusTurns::serveNext);
+        // A loop that ends answers the calls still waiting: none of them will run.
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+            m_quitting = true;
+            refuseAllWaiting(endingText());
+            m_recheck.stop();
+        });
+    }
+
     void endTurn()
     {
         m_serving = false;
@@ -186,6 +187,8 @@ private:
     // The next call runs from the message loop, once the running one has returned to it.
     void serveNextLater()
     {
+        if (!m_recheck.isActive())
+            m_recheck.start();
         if (m_nextQueued)
             return;
         m_nextQueued = true;
@@ -195,8 +198,15 @@ private:
     void serveNext()
     {
         m_nextQueued = false;
-        if (m_serving || m_waiting.empty())
+        answerExpired();
+        if (m_quitting || consoleEnding())
+            refuseAllWaiting(endingText());
+        if (m_waiting.empty()) {
+            m_recheck.stop();
             return;
+        }
+        if (m_serving || !consoleInItsMainLoop())
+            return; // looked at again with the next recheck
         WaitingCall next = takeNext();
         Turn turn;
         if (next.work) {
@@ -227,11 +237,38 @@ private:
         answerWhenRefreshed(std::move(calls));
     }
 
+    // A call that has waited as long as its caller waits for an answer: the caller has been told it
+    // failed, and what it asked for must not happen behind its back.
+    void answerExpired()
+    {
+        const qint64 seconds = std::chrono::duration_cast<std::chrono::seconds>(gWaitingCallTimeout).count();
+        for (auto it = m_waiting.begin(); it != m_waiting.end();) {
+            if (!it->deadline.hasExpired()) {
+                ++it;
+                continue;
+            }
+            const QDBusMessage &message = it->call.message;
+            qCWarning(lcAutomation).noquote()
+                << QStringLiteral("%1.%2 from %3 waited %4 s for its turn and is not run: its caller no longer waits")
+                       .arg(message.interface(), message.member(), message.service(), QString::number(seconds));
+            it->refuse(QStringLiteral("调用等待处理已超过 %1 秒（主控台的对话框或消息框未关闭），调用方已不再等待，未执行该调用")
+                           .arg(seconds));
+            m_waitingHeld -= it->held;
+            it = m_waiting.erase(it);
+        }
+    }
+
+    void refuseAllWaiting(const QString &why)
+    {
+        while (!m_waiting.empty())
+            takeNext().refuse(why);
+    }
+
     WaitingCall takeNext()
     {
         WaitingCall next = std::move(m_waiting.front());
         m_waiting.pop_front();
-        m_waitingText -= next.text;
+        m_waitingHeld -= next.held;
         return next;
     }
 
@@ -247,8 +284,10 @@ private:
 
     bool m_serving = false;
     bool m_nextQueued = false;
+    bool m_quitting = false;
     std::deque<WaitingCall> m_waiting;
-    qsizetype m_waitingText = 0;
+    qsizetype m_waitingHeld = 0;
+    QTimer m_recheck;
     QList<DelayedCall> m_refreshed;
     QMetaObject::Connection m_settled;
     QMetaObject::Connection m_gone;
@@ -256,21 +295,9 @@ private:
 
 } // namespace
 
-qsizetype requireBusText(const QString &source, const QString &argument, const QString &text)
+void setWaitingCallTimeout(std::chrono::milliseconds timeout)
 {
-    // Checked in characters only when the UTF-16 units exceed the limit: never fewer characters.
-    if (text.size() > kMaxBusText) {
-        if (const qsizetype characters = characterCount(text); characters > kMaxBusText)
-            refuse(source, argument, QStringLiteral("的文本过长：%1 个字符，最多 %2 个"), characters, kMaxBusText);
-    }
-    return text.size();
-}
-
-qsizetype requireBusMap(const QString &source, const QString &argument, const QVariantMap &map)
-{
-    BusArgumentSize size;
-    checkBusMap(source, argument, map, size);
-    return size.text;
+    gWaitingCallTimeout = timeout;
 }
 
 QString busErrorMessage(const std::exception &error)
@@ -280,30 +307,32 @@ QString busErrorMessage(const std::exception &error)
     return QStringLiteral("5|QvMain|%1").arg(QString::fromLocal8Bit(error.what()));
 }
 
-QVariant serveInTurn(QDBusContext *context, const QString &source, qsizetype heldText, std::function<QVariant()> work)
+QVariant serveInTurn(QDBusContext *context, const QString &source, qsizetype held, std::function<QVariant()> work)
 {
-    BusTurns &turns = BusTurns::instance();
     if (!context->calledFromDBus())
         return work();
-    if (turns.free()) {
+    BusTurns &turns = BusTurns::instance();
+    turns.refuseWhenEnding(source);
+    if (turns.canServeNow()) {
         BusTurns::Turn turn;
         return work();
     }
     WaitingCall waiting;
     waiting.work = std::move(work);
-    waiting.text = heldText;
+    waiting.held = held;
     turns.wait(context, source, std::move(waiting));
     return QVariant();
 }
 
 void refreshInTurn(QDBusContext *context, const QString &source, bool bReLogin)
 {
-    BusTurns &turns = BusTurns::instance();
     if (!context->calledFromDBus()) {
         GetMainService()->Refresh(bReLogin);
         return;
     }
-    if (!turns.free()) {
+    BusTurns &turns = BusTurns::instance();
+    turns.refuseWhenEnding(source);
+    if (!turns.canServeNow()) {
         WaitingCall waiting;
         waiting.reLogin = bReLogin;
         turns.wait(context, source, std::move(waiting));
@@ -319,30 +348,11 @@ void refreshInTurn(QDBusContext *context, const QString &source, bool bReLogin)
     }
 }
 
-QVariantMap demarshalMap(const QVariantMap &map)
-{
-    QVariantMap result;
-    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        QVariant value = it.value();
-        if (value.canConvert<QDBusArgument>()) {
-            const QDBusArgument argument = value.value<QDBusArgument>();
-            value = argument.currentType() == QDBusArgument::MapType
-                ? QVariant(demarshalMap(qdbus_cast<QVariantMap>(argument)))
-                : QVariant();
-        } else if (value.canConvert<QDBusVariant>() && value.metaType() == QMetaType::fromType<QDBusVariant>()) {
-            value = value.value<QDBusVariant>().variant();
-        }
-        result.insert(it.key(), value);
-    }
-    return result;
-}
-
 void MainServiceBus::EnterQVApp(const QVariantMap &dictLoginInfo)
 {
     replyErrorsToBus(this, [&] {
-        const QVariantMap login = demarshalMap(dictLoginInfo);
-        const qsizetype held = requireBusMap(kServiceSource, QStringLiteral("dictLoginInfo"), login);
-        return serveInTurn(this, kServiceSource, held, [login] {
+        const BusDictionary login = readBusDictionary(kServiceSource, QStringLiteral("dictLoginInfo"), dictLoginInfo);
+        return serveInTurn(this, kServiceSource, login.held, [login = login.values] {
             DictionaryPtr dict = login.isEmpty() ? DictionaryPtr() : Dictionary::fromVariantMap(login);
             GetMainService()->EnterQVApp(dict.get());
             return QVariant();
@@ -353,10 +363,9 @@ void MainServiceBus::EnterQVApp(const QVariantMap &dictLoginInfo)
 void MainServiceBus::DoCallFunc(const QString &sProgID, const QVariantMap &dct)
 {
     replyErrorsToBus(this, [&] {
-        qsizetype held = requireBusText(kServiceSource, QStringLiteral("sProgID"), sProgID);
-        const QVariantMap launch = demarshalMap(dct);
-        held += requireBusMap(kServiceSource, QStringLiteral("dct"), launch);
-        return serveInTurn(this, kServiceSource, held, [sProgID, launch] {
+        const qsizetype progIdHeld = requireBusText(kServiceSource, QStringLiteral("sProgID"), sProgID);
+        const BusDictionary launch = readBusDictionary(kServiceSource, QStringLiteral("dct"), dct);
+        return serveInTurn(this, kServiceSource, progIdHeld + launch.held, [sProgID, launch = launch.values] {
             DictionaryPtr dict = Dictionary::fromVariantMap(launch);
             GetMainService()->DoCallFunc(sProgID, dict.get());
             return QVariant();

@@ -4,26 +4,18 @@
 // "<number>|<source>|<description>".
 #pragma once
 
+#include "framework/busarguments.h"
 #include "platform/com/comerror.h"
 
 #include <QDBusContext>
 #include <QObject>
 #include <QVariantMap>
+#include <chrono>
 #include <functional>
 
 namespace qv::framework {
 
 inline const QString kBusErrorName = QStringLiteral("com.quorvel.QAVZOLTRptMain.Error");
-
-// Arguments far beyond what the suite's programs send are refused before anything runs (error 5
-// naming the argument): their ProgIDs, form and function ids, captions and class parameters are at
-// most a few hundred characters, and a launch or login dictionary has a few dozen entries.
-constexpr qsizetype kMaxBusText = 4096;      // characters of a text argument, key or value (bytes of a byte array)
-constexpr qsizetype kMaxBusEntries = 1024;   // entries of a dictionary argument, nested ones and list items included
-
-// Each gives the characters of text (bytes of byte arrays) that the argument holds.
-qsizetype requireBusText(const QString &source, const QString &argument, const QString &text);
-qsizetype requireBusMap(const QString &source, const QString &argument, const QVariantMap &map);
 
 // The error reply's message for an error: "<number>|<source>|<description>".
 QString busErrorMessage(const std::exception &error);
@@ -43,20 +35,27 @@ auto replyErrorsToBus(QDBusContext *context, Fn &&fn) -> decltype(fn())
     return decltype(fn())();
 }
 
-// Bus calls are served one at a time, in the order they arrive: a call that comes while another is
-// being served (its box or dialog is up) waits, its reply delayed, and runs once the running one
-// has returned, never inside its message loop. The suite's programs wait for each answer, so a few
-// calls wait at most; a burst beyond kMaxWaitingBusCalls waiting calls, or beyond
-// kMaxWaitingBusText characters of their texts, is refused at once (error 5). Calls from inside the
-// process (late binding) run at once.
+// Bus calls from other programs are served one at a time, in the order they arrive, and only
+// from the console's main loop: a call that comes while another is being served, or while a
+// message box, a dialog or a menu of the console is up (or a handler lets pending events in), waits
+// with its reply delayed, and runs once the console is back in its main loop, never inside another
+// message loop. The suite's programs wait for each answer, so a few calls wait at most; a burst
+// beyond kMaxWaitingBusCalls waiting calls, or beyond kMaxWaitingBusBytes of their arguments
+// (counted as busarguments.h says), is refused at once (error 5). A call that has waited longer
+// than its caller waits for an answer is not run but answered with error 5: its caller has been
+// told it failed. Calls from inside the process (late binding) run at once.
 constexpr qsizetype kMaxWaitingBusCalls = 64;
-constexpr qsizetype kMaxWaitingBusText = 256 * kMaxBusText;
+constexpr qsizetype kMaxWaitingBusBytes = 8 * 1024 * 1024;
+// The reply time-out of the bus's client libraries (libdbus, QtDBus, GLib's gdbus).
+constexpr std::chrono::milliseconds kBusReplyTimeout{25000};
+// How long a call may wait for its turn: kBusReplyTimeout; tests shorten it.
+void setWaitingCallTimeout(std::chrono::milliseconds timeout);
 
-// Runs work, the body of a bus member whose checked arguments hold heldText characters (what
-// requireBusText and requireBusMap gave), in the call's turn. Its result is the reply's value (none
-// when invalid); a call that has to wait answers later and returns an invalid value here. Errors of
-// a call that runs at once reach the caller.
-QVariant serveInTurn(QDBusContext *context, const QString &source, qsizetype heldText, std::function<QVariant()> work);
+// Runs work, the body of a bus member whose checked arguments hold `held` bytes (what
+// requireBusText and readBusDictionary gave), in the call's turn. Its result is the reply's value
+// (none when invalid); a call that has to wait answers later and returns an invalid value here.
+// Errors of a call that runs at once reach the caller.
+QVariant serveInTurn(QDBusContext *context, const QString &source, qsizetype held, std::function<QVariant()> work);
 // Refresh in its turn: refreshes that wait one behind the other run as one (with a new login when
 // any asked for one), and each caller is answered once the main window's refresh has run.
 void refreshInTurn(QDBusContext *context, const QString &source, bool bReLogin);
@@ -94,8 +93,5 @@ public Q_SLOTS:
 
 // Registers the objects on the session bus; False when there is no bus.
 bool exportAutomationObjects();
-
-// A bus map (nested maps arrive as bus arguments) as the console's dictionary values.
-QVariantMap demarshalMap(const QVariantMap &map);
 
 } // namespace qv::framework

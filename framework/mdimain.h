@@ -37,6 +37,8 @@ public:
     static MDIMain *existing();
     // Unloads the main window at once, without the exit question (a failed refresh ends the console).
     void unloadNow();
+    // The window has unloaded: the console is ending.
+    bool isUnloaded() const { return m_unloaded; }
     ~MDIMain() override;
 
     platform::CommandBar *Bar() const { return m_bar; }

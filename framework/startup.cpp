@@ -28,6 +28,7 @@ BusyDialogTexts gBusyTexts;
 ProcessEnder gProcessEnder;
 std::function<void()> gConsoleEnder;
 bool gConsoleStarting = false;
+bool gConsoleEnding = false;
 
 // Brings this process's top-level window of exactly that title to the front, maximised.
 bool activateOwnWindow(const QString &title)
@@ -61,7 +62,19 @@ void endConsole()
         gConsoleEnder();
         return;
     }
+    gConsoleEnding = true;
     QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+bool isConsoleEnding()
+{
+    return gConsoleEnding;
+}
+
+int eventsBeingHandled()
+{
+    const auto *app = dynamic_cast<const ConsoleApplication *>(QCoreApplication::instance());
+    return app ? app->eventsBeingHandled() : 0;
 }
 
 void setProcessEnder(ProcessEnder ender)

@@ -64,6 +64,12 @@ const BusyDialogTexts &busyDialogTexts();
 // observe the request.
 void endConsole();
 void setConsoleEnder(std::function<void()> ender);
+// True once the console has been asked to end (endConsole): nothing more is started in it.
+bool isConsoleEnding();
+
+// The events being handled right now, nested ones included (0 outside the console's application
+// object): more than one means a handler let pending events in (a message box, a dialog, a yield).
+int eventsBeingHandled();
 
 // Ends the process at once (start-up refusals): nothing more of the console runs. Tests replace it
 // to observe the request. During the start that ConsoleApplication::run runs straight from main()
@@ -90,6 +96,7 @@ public:
     int run(const std::function<bool()> &start);
     // Whether endProcessNow may unwind to run.
     bool canUnwindToRun() const;
+    int eventsBeingHandled() const { return m_handling; }
 
 protected:
     bool notify(QObject *receiver, QEvent *event) override;

@@ -15,6 +15,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -42,6 +43,22 @@ QDBusMessage callConsole(const QString &path, const QString &interface, const QS
     if (!watcher.isFinished())
         finished.wait(timeout + 5000);
     return watcher.reply();
+}
+
+// A call as a shell user makes it: gdbus, with the arguments in GLib's text form of bus values.
+// Gives gdbus's output, its error (with the console's error message) when the call failed.
+QString gdbusCall(const QString &member, const QStringList &args)
+{
+    QProcess gdbus;
+    gdbus.setProcessChannelMode(QProcess::MergedChannels);
+    gdbus.start(QStringLiteral("gdbus"),
+                QStringList{"call", "--session", "--dest", QDBusConnection::sessionBus().baseService(), "--object-path",
+                            bus::kMainServicePath, "--method", kServiceInterface + QLatin1Char('.') + member}
+                    + args);
+    QSignalSpy finished(&gdbus, &QProcess::finished);
+    if (!finished.wait(30000))
+        return QStringLiteral("gdbus did not end");
+    return QString::fromUtf8(gdbus.readAll()).trimmed();
 }
 
 // A console whose home pages are counted as they are made.
@@ -177,7 +194,7 @@ private slots:
         const QDBusMessage reply = callConsole(path, interface, member, args);
         if (refused.isEmpty()) {
             // Taken: the unknown component is reported as usual, its ProgID shortened in the box.
-            QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+            QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
             QCOMPARE(boxes.count(), 1);
             return;
         }
@@ -187,6 +204,96 @@ private slots:
         QVERIFY2(reply.errorMessage().contains(QStringLiteral("参数 %1 ").arg(refused)), qPrintable(reply.errorMessage()));
         QVERIFY(reply.errorMessage().size() < 100); // names the argument, does not repeat it
         QCOMPARE(boxes.count(), 0);                  // nothing ran
+    }
+
+    // Every value the bus can carry, as a dictionary's value in each member that takes one: the
+    // console's kinds (texts, numbers, Booleans, byte strings, lists of texts, a{sv} dictionaries,
+    // variants holding them) are read, any other shape is refused with error 5 naming its type, and
+    // the console goes on answering.
+    void everyShapeOfValueIsReadOrRefused_data()
+    {
+        QTest::addColumn<QString>("value");   // GLib's text form
+        QTest::addColumn<QString>("refused"); // the type named in the refusal; empty: read
+
+        const QString deepRead = QStringLiteral("<{'d': ").repeated(20) + "<'底'>" + QStringLiteral("}>").repeated(20);
+        // As deep as the bus carries (64 containers, variants included).
+        const QString deepRefused =
+            QStringLiteral("<{'d': ").repeated(19) + "<@a{ii} {1: 2}>" + QStringLiteral("}>").repeated(19);
+        const QList<QPair<const char *, QPair<QString, QString>>> rows{
+            {"a{ss}", {"<@a{ss} {'a': 'b'}>", "a{ss}"}},
+            {"a{ii}", {"<@a{ii} {1: 2}>", "a{ii}"}},
+            {"a{si}", {"<@a{si} {'a': 1}>", "a{si}"}},
+            {"a{is}", {"<@a{is} {1: 'a'}>", "a{is}"}},
+            {"a{ii} inside a{sv}", {"<@a{sv} {'deep': <@a{ii} {1: 2}>}>", "a{ii}"}},
+            {"a{sa{ss}}", {"<@a{sa{ss}} {'x': {'a': 'b'}}>", "a{sa{ss}}"}},
+            {"empty a{ss}", {"<@a{ss} {}>", "a{ss}"}},
+            {"empty a{sv}", {"<@a{sv} {}>", ""}},
+            {"a{sv} of texts", {"<{'名称': <'采购订单'>, 'n': <1>}>", ""}},
+            {"byte", {"<byte 7>", ""}},
+            {"Boolean", {"<true>", ""}},
+            {"int16", {"<int16 -2>", ""}},
+            {"uint16", {"<uint16 2>", ""}},
+            {"int32", {"<-3>", ""}},
+            {"uint32", {"<uint32 3>", ""}},
+            {"int64", {"<int64 -4>", ""}},
+            {"uint64", {"<uint64 4>", ""}},
+            {"double", {"<1.5>", ""}},
+            {"text", {"<'文本'>", ""}},
+            {"object path", {"<objectpath '/a'>", "o"}},
+            {"signature", {"<signature 'ai'>", "g"}},
+            {"byte string", {"<@ay [1, 2]>", ""}},
+            {"list of texts", {"<['a', 'b']>", ""}},
+            {"empty list of texts", {"<@as []>", ""}},
+            {"Booleans", {"<[true]>", "ab"}},
+            {"int16s", {"<@an [1]>", "an"}},
+            {"uint16s", {"<@aq [1]>", "aq"}},
+            {"int32s", {"<[1, 2]>", "ai"}},
+            {"empty int32s", {"<@ai []>", "ai"}},
+            {"uint32s", {"<@au [1]>", "au"}},
+            {"int64s", {"<@ax [1]>", "ax"}},
+            {"uint64s", {"<@at [1]>", "at"}},
+            {"doubles", {"<[1.5]>", "ad"}},
+            {"object paths", {"<@ao ['/a']>", "ao"}},
+            {"signatures", {"<@ag ['i']>", "ag"}},
+            {"variants", {"<[<1>]>", "av"}},
+            {"lists of lists", {"<[[1]]>", "aai"}},
+            {"struct", {"<(1, 'a')>", "(is)"}},
+            {"struct in a struct", {"<((1,), 'a')>", "((i)s)"}},
+            {"text in a variant in a variant", {"<<<'x'>>>", ""}},
+            {"a{ss} in a variant", {"<<@a{ss} {}>>", "a{ss}"}},
+            {"a{sv} 20 deep", {deepRead, ""}},
+            {"a{ii} 19 a{sv} deep", {deepRefused, "a{ii}"}},
+        };
+        for (const auto &[name, row] : rows) {
+            QTest::addRow("DoCallFunc, %s", name) << row.first << row.second;
+            QTest::addRow("EnterQVApp, %s", name) << row.first << row.second;
+        }
+    }
+    void everyShapeOfValueIsReadOrRefused()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, refused);
+        ConfigScope config;
+        MessageRecorder boxes;
+        const bool launch = QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("DoCallFunc"));
+        gConsoleStarted = true; // a running console of account set 1: the login dictionary is only compared
+        gAcctID = 1;
+        const QString output = launch ? gdbusCall("DoCallFunc", {"No.Such.ProgID", "{'k': " + value + "}"})
+                                      : gdbusCall("EnterQVApp", {"{'AcctID': <1>, 'k': " + value + "}"});
+        gConsoleStarted = false;
+        if (refused.isEmpty()) {
+            QCOMPARE(output, QStringLiteral("()"));
+            QCOMPARE(boxes.count(), launch ? 1 : 0); // the unknown component, reported as usual
+        } else {
+            const QString argument = launch ? QStringLiteral("dct") : QStringLiteral("dictLoginInfo");
+            QVERIFY2(output.contains(QStringLiteral("5|QVMain.QVMainService|参数 %1 的项目 ").arg(argument)),
+                     qPrintable(output));
+            QVERIFY2(output.contains(QStringLiteral(" 的值类型 %1 不受支持").arg(refused)), qPrintable(output));
+            QCOMPARE(boxes.count(), 0);
+        }
+        const QDBusMessage next = callConsole(bus::kMainServicePath, kServiceInterface, "ExistsSubControl",
+                                              {QStringLiteral("无此窗口"), false});
+        QVERIFY2(next.type() == QDBusMessage::ReplyMessage, qPrintable(next.errorMessage()));
     }
 
     // The limit and its message count characters: one outside the basic plane (an emoji) is one
@@ -336,15 +443,15 @@ private slots:
         QCOMPARE(secondStart.arguments().value(0).toBool(), true);
     }
 
-    // Waiting calls keep their arguments: beyond what kMaxWaitingBusText characters hold, a further
-    // call is refused at once, however few wait; one call may always wait.
+    // Waiting calls keep their arguments: beyond kMaxWaitingBusBytes of them, a further call is
+    // refused at once, however few wait, and told why; one call may always wait.
     void waitingCallsAreBoundByTheTextTheyHold()
     {
         ConfigScope config;
         LoopingPresenter boxes;
         qv::platform::PresenterScope scope(&boxes);
         QVariantMap large; // over half of what waiting calls may hold
-        for (int i = 0; large.size() * kMaxBusText <= kMaxWaitingBusText / 2; ++i)
+        for (int i = 0; readBusDictionary("test", "dct", large).held <= kMaxWaitingBusBytes / 2; ++i)
             large.insert(QStringLiteral("K%1").arg(i), QString(kMaxBusText, QLatin1Char('x')));
         CallsInFlight calls;
         QStringList answeredWhileUp;
@@ -360,7 +467,7 @@ private slots:
         calls.send("first", "DoCallFunc", {QStringLiteral("No.Such.First"), QVariantMap()});
         QTRY_COMPARE_WITH_TIMEOUT(calls.answers.size(), 4, 30000);
         QCOMPARE(answeredWhileUp.size(), 1);
-        QVERIFY2(answeredWhileUp.constFirst().startsWith(QStringLiteral("large 2 refused: 5|QVMain.QVMainService|主控台正忙")),
+        QVERIFY2(answeredWhileUp.constFirst().startsWith(QStringLiteral("large 2 refused: 5|QVMain.QVMainService|主控台正忙：等待处理的 1 个调用的参数已占")),
                  qPrintable(answeredWhileUp.constFirst()));
         QCOMPARE(calls.answers.mid(1), (QStringList{"first", "large 1", "small"}));
     }
