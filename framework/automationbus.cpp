@@ -1,5 +1,6 @@
 #include "framework/automationbus.h"
 
+#include "framework/globals.h"
 #include "framework/loginhelper.h"
 #include "framework/mainservice.h"
 #include "framework/mdimain.h"
@@ -39,12 +40,12 @@ bool consoleInItsMainLoop()
     return !QApplication::activeModalWidget() && !QApplication::activePopupWidget() && eventsBeingHandled() <= 1;
 }
 
-// The console is ending: its main window has unloaded, or the loop is about to stop. A call run now
-// would open windows in a console on its way out.
+// The console is ending: its main window has unloaded or is gone, or the console was asked to end.
+// A call run now would open windows (a new main window even) in a console on its way out.
 bool consoleEnding()
 {
     const MDIMain *main = MDIMain::existing();
-    return isConsoleEnding() || (main && main->isUnloaded());
+    return isConsoleEnding() || (main ? main->isUnloaded() : gConsoleStarted);
 }
 
 const QString &endingText()

@@ -8,6 +8,7 @@
 
 #include "framework/automationbus.h"
 #include "framework/mainservice.h"
+#include "framework/startup.h"
 #include "platform/bus/busnames.h"
 #include "platform/bus/singleinstance.h"
 #include "tests/support/loopingpresenter.h"
@@ -15,7 +16,11 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QDialog>
+#include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -98,6 +103,65 @@ QVariantMap manyEntries(int count)
 }
 
 } // namespace
+
+// Where the console is not in its main loop: inside is run while it is so, then the state ends.
+enum class NotInMainLoop { Dialog, MessageBox, Menu, YieldingHandler };
+
+void runNotInMainLoop(NotInMainLoop where, const std::function<void()> &inside)
+{
+    switch (where) {
+    case NotInMainLoop::Dialog: {
+        QDialog dialog;
+        dialog.setWindowTitle(QStringLiteral("报表设置"));
+        QTimer::singleShot(0, &dialog, [&] {
+            inside();
+            dialog.reject();
+        });
+        dialog.exec();
+        break;
+    }
+    case NotInMainLoop::MessageBox:
+        QTimer::singleShot(0, [&] {
+            inside();
+            if (QWidget *box = QApplication::activeModalWidget())
+                box->close();
+        });
+        qv::platform::WidgetMessagePresenter().show(QStringLiteral("是否确认退出？"), QStringLiteral("宁伽提示"),
+                                                    qv::platform::MessagePresenter::Icon::Question,
+                                                    qv::platform::MessagePresenter::Buttons::OK);
+        break;
+    case NotInMainLoop::Menu: {
+        QMenu menu;
+        menu.addAction(QStringLiteral("退出系统"));
+        menu.popup(QPoint(10, 10));
+        inside();
+        menu.close();
+        break;
+    }
+    case NotInMainLoop::YieldingHandler: {
+        // A handler of an event (a click, a timer) that lets the pending events in.
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            inside();
+            ran = true;
+        });
+        QTRY_VERIFY(ran);
+        break;
+    }
+    }
+}
+
+// The task locks of the suite, counting the locks written.
+class CountingTaskLocks : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE int TaskExec(const QString &, int, const QString &, const QString &, int, int, int)
+    {
+        events() << QStringLiteral("task lock");
+        return 41;
+    }
+};
 
 // Calls sent without waiting for their answers, from the connection callConsole uses; each answer
 // is noted, in the order they come, under the call's name (with the error's message when refused).
@@ -273,14 +337,12 @@ private slots:
     {
         QFETCH(QString, value);
         QFETCH(QString, refused);
-        ConfigScope config;
+        CountedPagesConsole console; // of account set 1: the login dictionary is only compared
+        gAcctID = 1;
         MessageRecorder boxes;
         const bool launch = QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("DoCallFunc"));
-        gConsoleStarted = true; // a running console of account set 1: the login dictionary is only compared
-        gAcctID = 1;
         const QString output = launch ? gdbusCall("DoCallFunc", {"No.Such.ProgID", "{'k': " + value + "}"})
                                       : gdbusCall("EnterQVApp", {"{'AcctID': <1>, 'k': " + value + "}"});
-        gConsoleStarted = false;
         if (refused.isEmpty()) {
             QCOMPARE(output, QStringLiteral("()"));
             QCOMPARE(boxes.count(), launch ? 1 : 0); // the unknown component, reported as usual
@@ -443,35 +505,216 @@ private slots:
         QCOMPARE(secondStart.arguments().value(0).toBool(), true);
     }
 
+    // A call from another program never runs inside a message loop of the console's: while a dialog,
+    // a message box or a menu is up, or a handler lets pending events in, a launch waits, and runs
+    // once the console is back in its main loop.
+    void callsWaitUntilTheConsoleIsBackInItsMainLoop_data()
+    {
+        QTest::addColumn<int>("where");
+        QTest::newRow("dialog") << int(NotInMainLoop::Dialog);
+        QTest::newRow("message box") << int(NotInMainLoop::MessageBox);
+        QTest::newRow("menu") << int(NotInMainLoop::Menu);
+        QTest::newRow("handler that yields") << int(NotInMainLoop::YieldingHandler);
+    }
+    void callsWaitUntilTheConsoleIsBackInItsMainLoop()
+    {
+        QFETCH(int, where);
+        CountedPagesConsole console;
+        CallsInFlight calls;
+        QStringList answeredInside;
+        int runsInside = -1;
+        runNotInMainLoop(NotInMainLoop(where), [&] {
+            calls.send("launch", "DoCallFunc", {QStringLiteral("Fake.Function"), QVariantMap{{"FUNCID", "71"}}});
+            refusedRoundTrip(); // the launch has arrived
+            answeredInside = calls.answers;
+            runsInside = functionScript().runs;
+        });
+        QCOMPARE(answeredInside, QStringList());
+        QCOMPARE(runsInside, 0);
+        QTRY_COMPARE(calls.answers, QStringList{"launch"});
+        QCOMPARE(functionScript().runs, 1);
+    }
+
+    // A launch sent while the user logs in again runs after the re-login, in the console it left:
+    // nothing opened before the re-login stays open.
+    void aLaunchDuringTheReLoginRunsAfterIt()
+    {
+        CountedPagesConsole console;
+        GetMainService()->ShowForm(QStringLiteral("cg"), QStringLiteral("Fake.Control"), QStringLiteral("before"));
+        QPointer<QObject> before = GetMainService()->ExistsSubControl(QStringLiteral("before"), false);
+        QVERIFY(before);
+        CallsInFlight calls;
+        QStringList answeredDuringLogin;
+        LoginWithScript::whileUp = [&] {
+            runNotInMainLoop(NotInMainLoop::Dialog, [&] {
+                calls.send("launch", "DoCallFunc", {QStringLiteral("Fake.Function"), QVariantMap{{"FUNCID", "71"}}});
+                refusedRoundTrip();
+                answeredDuringLogin = calls.answers;
+            });
+        };
+        events().clear();
+        emit console.main->sb()->PanelClick(5);
+        QCOMPARE(answeredDuringLogin, QStringList());
+        QTRY_COMPARE(calls.answers, QStringList{"launch"});
+        QCOMPARE(events().filter(QRegularExpression("^(login|Show)")), (QStringList{"login dialog", "Show"}));
+        QTRY_VERIFY(!before);
+        QVERIFY(GetMainService()->ExistsSubControl(QStringLiteral("71"), false));
+        QCOMPARE(homePagesOpen(), 1);
+    }
+
+    // A launch sent while the exit question is up: after 否 it runs and the console goes on; after 是
+    // the console ends without running it, and its caller is told so.
+    void aLaunchDuringTheExitQuestion_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("launchAnswer");
+        QTest::newRow("否") << int(qv::platform::MessagePresenter::No) << "launch";
+        QTest::newRow("是") << int(qv::platform::MessagePresenter::Yes)
+                           << "launch refused: 5|QVMain.QVMainService|主控台正在退出，未执行该调用";
+    }
+    void aLaunchDuringTheExitQuestion()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, launchAnswer);
+        CountedPagesConsole console;
+        LoopingPresenter boxes;
+        qv::platform::PresenterScope scope(&boxes);
+        boxes.enqueueAnswer(answer);
+        CallsInFlight calls;
+        QStringList answeredDuringQuestion;
+        boxes.whileUp = [&] {
+            runNotInMainLoop(NotInMainLoop::Dialog, [&] {
+                calls.send("launch", "DoCallFunc", {QStringLiteral("Fake.Function"), QVariantMap{{"FUNCID", "71"}}});
+                refusedRoundTrip();
+                answeredDuringQuestion = calls.answers;
+            });
+        };
+        QPointer<MDIMain> main = console.main;
+        main->close();
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY(boxes.last().text.startsWith(QStringLiteral("是否确认退出")));
+        QCOMPARE(answeredDuringQuestion, QStringList());
+        QTRY_COMPARE(calls.answers, QStringList{launchAnswer});
+        const bool goesOn = answer == qv::platform::MessagePresenter::No;
+        QCOMPARE(functionScript().runs, goesOn ? 1 : 0);
+        if (goesOn)
+            QVERIFY(main && main->isVisible());
+        else
+            QVERIFY(!main || main->isUnloaded());
+        // Nor does a later call run in the console on its way out.
+        const QDBusMessage later = callConsole(bus::kMainServicePath, kServiceInterface, "ExistsSubControl",
+                                               {QStringLiteral("71"), false});
+        QCOMPARE(later.type(), goesOn ? QDBusMessage::ReplyMessage : QDBusMessage::ErrorMessage);
+    }
+
+    // A call that has waited as long as its caller waits for an answer is not run: its caller has
+    // been told it failed. It is answered with error 5 at once, and logged.
+    void aCallThatWaitedPastItsCallersTimeOutIsNotRun_data()
+    {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QVariantList>("args");
+        QTest::newRow("a launch") << "DoCallFunc"
+                                  << QVariantList{QStringLiteral("Fake.Function"), QVariantMap{{"FUNCID", "71"}}};
+        QTest::newRow("a task lock") << "BusTaskExec" << QVariantList{1, QStringLiteral("71"), 1, 0, 0, QStringLiteral("-1")};
+    }
+    void aCallThatWaitedPastItsCallersTimeOutIsNotRun()
+    {
+        QFETCH(QString, member);
+        QFETCH(QVariantList, args);
+        CountedPagesConsole console;
+        console.fakes.add("QAVNetControl.Mutex", [] { return new CountingTaskLocks; });
+        // The console's login service object, made anew with its session, in place of the last one.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        exportAutomationObjects();
+        setWaitingCallTimeout(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { setWaitingCallTimeout(kBusReplyTimeout); });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("%1 from .* waited 0 s .* not run").arg(member)));
+        const QString path = member == QLatin1String("BusTaskExec") ? bus::kLoginHelperPath : bus::kMainServicePath;
+        const QString interface = member == QLatin1String("BusTaskExec") ? kLoginHelperInterface : kServiceInterface;
+        QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("client"));
+        QDBusMessage call = QDBusMessage::createMethodCall(QDBusConnection::sessionBus().baseService(), path, interface, member);
+        call.setArguments(args);
+        QDBusPendingCallWatcher watcher(client.asyncCall(call, 600000));
+        bool answeredInside = false;
+        events().clear();
+        runNotInMainLoop(NotInMainLoop::Dialog, [&] { answeredInside = QTest::qWaitFor([&] { return watcher.isFinished(); }, 5000); });
+        QVERIFY(answeredInside); // when its time was up, not when the dialog closed
+        QVERIFY(watcher.isError());
+        QVERIFY2(watcher.error().message().startsWith(QStringLiteral("5|QVMain.")), qPrintable(watcher.error().message()));
+        QVERIFY2(watcher.error().message().contains(QStringLiteral("调用方已不再等待，未执行该调用")),
+                 qPrintable(watcher.error().message()));
+        QTest::qWait(200); // nothing runs after the dialog either
+        QCOMPARE(functionScript().runs, 0);
+        QCOMPARE(events().count("task lock"), 0);
+    }
+
+    // A refresh that waited behind a call runs when that one has returned; when the home page is busy
+    // then, it runs once the page is idle, and its caller is answered after that run.
+    void aWaitingRefreshIsAnsweredAfterItsRun()
+    {
+        CountedPagesConsole console;
+        LoopingPresenter boxes;
+        qv::platform::PresenterScope scope(&boxes);
+        CallsInFlight calls;
+        auto busy = std::make_unique<HomePage::BusyScope>(console.main->homePage());
+        boxes.whileUp = [&] {
+            calls.send("refresh", "Refresh", {false});
+            refusedRoundTrip();
+        };
+        calls.send("first", "DoCallFunc", {QStringLiteral("No.Such.First"), QVariantMap()});
+        QTRY_COMPARE(calls.answers, QStringList{"first"});
+        QTest::qWait(300);
+        QCOMPARE(calls.answers, QStringList{"first"});
+        QCOMPARE(console.pagesMade, 0);
+        busy.reset();
+        QTRY_COMPARE(calls.answers, (QStringList{"first", "refresh"}));
+        QCOMPARE(console.pagesMade, 1);
+    }
+
     // Waiting calls keep their arguments: beyond kMaxWaitingBusBytes of them, a further call is
-    // refused at once, however few wait, and told why; one call may always wait.
-    void waitingCallsAreBoundByTheTextTheyHold()
+    // refused at once, however few wait, and told why; one call may always wait. Values the console
+    // does not take (arrays of numbers, megabytes of them) are refused at the door and never wait,
+    // and a second start finds the console meanwhile.
+    void waitingCallsAreBoundByWhatTheyHold()
     {
         ConfigScope config;
         LoopingPresenter boxes;
         qv::platform::PresenterScope scope(&boxes);
+        bus::SingleInstance::instance().setActivator([](const QString &title) { return title == "主界面"; });
+        QDBusConnection::sessionBus().registerObject(bus::kInstancePath, &bus::SingleInstance::instance(),
+                                                     QDBusConnection::ExportScriptableSlots);
         QVariantMap large; // over half of what waiting calls may hold
         for (int i = 0; readBusDictionary("test", "dct", large).held <= kMaxWaitingBusBytes / 2; ++i)
             large.insert(QStringLiteral("K%1").arg(i), QString(kMaxBusText, QLatin1Char('x')));
+        const QVariantMap numbers{{"FClassParam", QVariant::fromValue(QList<int>(2 << 20, 7))}}; // 8 MB
         CallsInFlight calls;
         QStringList answeredWhileUp;
+        QDBusMessage secondStart;
         boxes.whileUp = [&] {
             if (boxes.count() > 1)
                 return;
             calls.send("large 1", "DoCallFunc", {QStringLiteral("No.Such.Large1"), large});
+            for (int i = 0; i < 8; ++i)
+                calls.send("numbers", "DoCallFunc", {QStringLiteral("No.Such.Numbers"), numbers});
             calls.send("large 2", "DoCallFunc", {QStringLiteral("No.Such.Large2"), large});
             calls.send("small", "DoCallFunc", {QStringLiteral("No.Such.Small"), QVariantMap()});
-            (void)QTest::qWaitFor([&] { return calls.answers.size() == 1; }, 20000);
+            (void)QTest::qWaitFor([&] { return calls.answers.size() == 9; }, 30000);
+            secondStart = callConsole(bus::kInstancePath, bus::kInstanceInterface, "ActivateWindowByTitle",
+                                      {QStringLiteral("主界面")});
             answeredWhileUp = calls.answers;
         };
         calls.send("first", "DoCallFunc", {QStringLiteral("No.Such.First"), QVariantMap()});
-        QTRY_COMPARE_WITH_TIMEOUT(calls.answers.size(), 4, 30000);
-        QCOMPARE(answeredWhileUp.size(), 1);
-        QVERIFY2(answeredWhileUp.constFirst().startsWith(QStringLiteral("large 2 refused: 5|QVMain.QVMainService|主控台正忙：等待处理的 1 个调用的参数已占")),
-                 qPrintable(answeredWhileUp.constFirst()));
-        QCOMPARE(calls.answers.mid(1), (QStringList{"first", "large 1", "small"}));
+        QTRY_COMPARE_WITH_TIMEOUT(calls.answers.size(), 12, 30000);
+        QCOMPARE(answeredWhileUp.size(), 9);
+        QCOMPARE(answeredWhileUp.filter(QStringLiteral("numbers refused: 5|QVMain.QVMainService|参数 dct 的项目 FClassParam 的值类型 ai 不受支持")).size(), 8);
+        QVERIFY2(answeredWhileUp.constLast().startsWith(QStringLiteral("large 2 refused: 5|QVMain.QVMainService|主控台正忙：等待处理的 1 个调用的参数已占")),
+                 qPrintable(answeredWhileUp.constLast()));
+        QCOMPARE(secondStart.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(secondStart.arguments().value(0).toBool(), true);
+        QCOMPARE(calls.answers.mid(9), (QStringList{"first", "large 1", "small"}));
     }
 };
 
-QV_TEST_MAIN(TestAutomationBus)
+// The console's own application object: it tells a call that comes inside a handler.
+QV_TEST_PROGRAM((qv::test::runTest<TestAutomationBus, qv::framework::ConsoleApplication>))
 #include "tst_automationbus.moc"
