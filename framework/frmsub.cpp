@@ -22,7 +22,6 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace qv::framework {
 
@@ -319,7 +318,6 @@ bool frmSub::LoadSubApp(const QString &sProgID, const QString &Caption, bool bRe
             setWindowTitle(QStringLiteral("销售价格资料"));
         writeOperationLog(caption, 3);
         m_loaded = true;
-        sizeForItsWork();
         show();
         WriteLogEnd(span, 0);
         return true;
@@ -470,8 +468,9 @@ void frmSub::resizeEvent(QResizeEvent *event)
 }
 
 // A window's size for its work: three quarters of the work area, as a frame opens its child
-// windows, or its control's own size when larger, within the work area. It is also the size the
-// Window menu's cascade gives it.
+// windows, or its control's own size when larger, within the work area. The work area sizes the
+// window by it when it is added (its size shown normal, or restored after opening maximised), and
+// the Window menu's cascade gives it again.
 QSize frmSub::sizeHint() const
 {
     const QSize own = QMdiSubWindow::sizeHint();
@@ -480,22 +479,6 @@ QSize frmSub::sizeHint() const
         return own;
     const QSize work = area->viewport()->size();
     return (work * 3 / 4).expandedTo(own).boundedTo(work);
-}
-
-// The work area sized the window when it was added, before its control existed: a bare title bar,
-// which is also what it would be restored to after opening maximised. Before it shows it takes its
-// size for its work, moved as far as needed to lie inside the work area.
-void frmSub::sizeForItsWork()
-{
-    const QMdiArea *area = mdiArea();
-    if (!area || isMaximized() || isMinimized())
-        return;
-    const QSize work = area->viewport()->size();
-    const QSize size = sizeHint();
-    QPoint place = pos();
-    place.setX(std::clamp(place.x(), 0, std::max(0, work.width() - size.width())));
-    place.setY(std::clamp(place.y(), 0, std::max(0, work.height() - size.height())));
-    setGeometry(QRect(place, size));
 }
 
 void frmSub::renameMenuBands(QObject *toolBar)

@@ -97,7 +97,6 @@ private:
     bool isActiveChild() const;
     void writeOperationLog(const QString &caption, int kind);
     void renameMenuBands(QObject *toolBar);
-    void sizeForItsWork();
 
     QString m_subAppObjectName;
     QPointer<ControlContainer> m_container;

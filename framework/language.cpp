@@ -138,11 +138,14 @@ int countTrailingBlanks(const QString &text)
 
 int GetLanguageID() noexcept
 {
-    if (mLanguageID == 0) {
+    if (mLanguageID == 0)
         mLanguageID = DetectLanguageID();
-        applyToolkitLanguage(mLanguageID);
-    }
     return mLanguageID;
+}
+
+void SetUpLanguage()
+{
+    applyToolkitLanguage(GetLanguageID());
 }
 
 QString GetLanguageCode() noexcept

@@ -21,8 +21,13 @@ QString TranslateEx(const QString &text, int mode, const QString &code) noexcept
 // Translates the template, then fills %1, %2 ... with the values in one pass.
 QString FormatText(const QString &templ, const QStringList &values) noexcept;
 
+// The language number, detected on the first call unless already set.
 int GetLanguageID() noexcept;
 QString GetLanguageCode() noexcept;
+// At start, before the first window: the language detected (unless already known) and given to the
+// toolkit, its default locale and its own texts (message-box buttons, the file dialog's captions).
+// ResetLanguage gives the toolkit the language again after the login.
+void SetUpLanguage();
 // Replaces both loaders and detects the language again (empty code) or sets it.
 platform::ComPtr ResetLanguage(const QString &code);
 // The language pass over a window: the loader sets its captions; returns the texts it set, each

@@ -36,6 +36,8 @@ HomePageFactory gHomePageFactory;
 
 const QString kPeriodList = QStringLiteral("Sys_PeriodStringList");
 
+std::optional<QMargins> gWindowFrameForTests;
+
 // The profile value as text, the default when the component answers nothing.
 QString profileValue(QObject *profile, const QString &section, const QString &key, const QString &defaultValue)
 {
@@ -133,7 +135,7 @@ MDIMain::MDIMain()
     setStatusBar(m_picsb);
     connect(m_sb, &StatusBarControl::PanelClick, this, &MDIMain::sb_PanelClick);
 
-    setMinimumSize(minimumFrameSize());
+    keepMinimumSize();
     resize(minimumFrameSize().expandedTo(QSize(1024, 720)));
 }
 
@@ -511,16 +513,41 @@ QSize MDIMain::minimumFrameSize() const
     return QSize(metrics.twipsToPixelsX(800 * s), metrics.twipsToPixelsY(600 * s));
 }
 
+// The window manager's frame around the window (title bar and borders): what the window's outer
+// rectangle has beyond its inner one. None before the window manager has framed the window, and
+// none where no window manager draws one.
+QMargins MDIMain::windowFrame() const
+{
+    if (gWindowFrameForTests)
+        return *gWindowFrameForTests;
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+// The minimum is the window's outer size: what the window manager is told (the inner size's
+// minimum) is that less the frame, set anew whenever the frame may have come or changed.
+void MDIMain::keepMinimumSize()
+{
+    const QSize inner = minimumFrameSize().shrunkBy(windowFrame()).expandedTo(QSize(0, 0));
+    if (minimumSize() != inner)
+        setMinimumSize(inner);
+}
+
 void MDIMain::MDIForm_Resize()
 {
+    keepMinimumSize();
     if (isMinimized() || isMaximized())
         return;
     const QSize minimum = minimumFrameSize();
-    QSize size = this->size();
+    const QMargins frame = windowFrame();
+    QSize size = this->size().grownBy(frame);
     if (minimum.height() > size.height())
         size.setHeight(minimum.height());
     if (minimum.width() > size.width())
         size.setWidth(minimum.width());
+    size = size.shrunkBy(frame);
     if (size != this->size())
         resize(size);
 }
@@ -529,6 +556,13 @@ void MDIMain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     MDIForm_Resize();
+}
+
+// The window manager frames the window by moving it into its frame: the frame is known from then.
+void MDIMain::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    keepMinimumSize();
 }
 
 // ---- activation ----
@@ -619,6 +653,13 @@ void MDIMain::onSubWindowActivated(QMdiSubWindow *window)
         }
     }
 }
+
+namespace Internal {
+void setWindowFrameForTests(std::optional<QMargins> frame)
+{
+    gWindowFrameForTests = frame;
+}
+} // namespace Internal
 
 } // namespace qv::framework
 

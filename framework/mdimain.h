@@ -8,7 +8,10 @@
 #include "platform/com/dictionary.h"
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QPointer>
+
+#include <optional>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -91,7 +94,9 @@ public:
     void setCaption(const QString &caption);
     // The favourites bands filled from the user's stored favourites.
     void loadFavourites();
-    // The minimum size in pixels for the screen's DPI (800 x 600 at 96 DPI).
+    // The window's minimum size in pixels for the screen's DPI (800 x 600 at 96 DPI), the window
+    // manager's frame (title bar and borders) included: maximised on a screen of that size, the
+    // whole window shows, status bar and all.
     QSize minimumFrameSize() const;
 
     // Index of the frame's own bands and tools (read by the commands' forwarding rule).
@@ -111,6 +116,7 @@ protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     MDIMain();
@@ -133,6 +139,8 @@ private:
     void runRefresh(bool bReLogin);
     void StopTimerService();
     void ClearCache();
+    QMargins windowFrame() const;
+    void keepMinimumSize();
 
     platform::CommandBar *m_bar = nullptr;
     QStatusBar *m_picsb = nullptr;
@@ -155,5 +163,11 @@ private:
     platform::DictionaryPtr m_dctBandTools;
     platform::DictionaryPtr m_dctToolIDs;
 };
+
+namespace Internal {
+// The window manager's frame around the main window as a test without a window manager gives it
+// (no value: the real frame is read again).
+void setWindowFrameForTests(std::optional<QMargins> frame);
+} // namespace Internal
 
 } // namespace qv::framework

@@ -10,7 +10,7 @@ PACKAGES=(build-essential cmake pkg-config
           qt6-base-dev libqt6opengl6-dev qt6-charts-dev libqt6sql6-sqlite libqt6sql6-psql
           libsodium-dev libpq-dev libsqlite3-dev libdbus-1-dev postgresql xvfb xauth dbus dbus-x11 fonts-wqy-microhei qt6-translations-l10n
           clang libclang-rt-14-dev lld
-          xdotool imagemagick libglib2.0-bin ninja-build python3-gi at-spi2-core)
+          xdotool imagemagick libglib2.0-bin ninja-build python3-gi at-spi2-core openbox x11-utils)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

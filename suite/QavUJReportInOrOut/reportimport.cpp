@@ -43,12 +43,13 @@ void showMessage(const QString &text, MessagePresenter::Icon icon)
     MessagePresenter::current()->show(text, kTitle, icon, MessagePresenter::Buttons::OK);
 }
 
-// The columns of the toolkit's file model.
-enum FileColumn { kNameColumn, kSizeColumn, kTypeColumn, kDateColumn };
+// The columns of the toolkit's file model after the name.
+enum FileColumn { kSizeColumn = 1, kTypeColumn, kDateColumn };
 
-// The dialog's file list in the application's language. The toolkit's file model names a folder's
-// type and writes the modification time in the system's language (under the C locale in English);
-// here both follow the application's locale, the folder's name from the toolkit's own catalogue.
+// The dialog's file list in the application's language. The toolkit's file model writes a file's
+// size, names a folder's type and writes the modification time in the system's language (under the
+// C locale in English); here all three follow the application's locale, the folder's name from the
+// toolkit's own catalogue.
 class LocalisedFileList : public QIdentityProxyModel
 {
 public:
@@ -60,6 +61,8 @@ public:
         if (role != Qt::DisplayRole || !files || !index.isValid())
             return QIdentityProxyModel::data(index, role);
         const QModelIndex source = mapToSource(index);
+        if (index.column() == kSizeColumn && !files->isDir(source))
+            return QLocale().formattedDataSize(files->size(source));
         if (index.column() == kTypeColumn && files->isDir(source))
             return QCoreApplication::translate("QFileDialog", "Folder");
         if (index.column() == kDateColumn) {

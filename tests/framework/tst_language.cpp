@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QWidget>
 #include <QTest>
 
@@ -151,7 +152,8 @@ private slots:
 
     // The toolkit's default locale follows the language, whatever the system's locale: the dates
     // and the names of file types that the toolkit shows (the file dialog's type column) are in the
-    // console's language, when it is detected at start and when it is set again after a login.
+    // console's language, when it is set up at start and when it is set again after a login. Reading
+    // the language number changes nothing in the toolkit.
     void toolkitLocaleFollowsTheLanguage_data()
     {
         QTest::addColumn<QString>("code");
@@ -174,13 +176,18 @@ private slots:
             QCOMPARE(QLocale().toString(QDate(2026, 3, 5), QLocale::ShortFormat), date);
             QCOMPARE(QLocale().toString(20260305), QStringLiteral("20260305")); // plain numbers keep their form
         };
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+        QLocale::setDefault(QLocale::c());
         qputenv("QAV_LANGUAGE", code.toUtf8());
-        GetLanguageID(); // detected at start
+        GetLanguageID();
+        QCOMPARE(QLocale().name(), QStringLiteral("C"));
+        SetUpLanguage(); // at start
         check();
+        if (QTest::currentTestFailed())
+            return; // one report of the fault, not one per check
         ResetLanguage(code == QLatin1String("en") ? QStringLiteral("chs") : QStringLiteral("en"));
         ResetLanguage(code); // set after a login
         check();
-        QLocale::setDefault(QLocale::system());
     }
 
     void formCaptionsFollowTheLanguage()

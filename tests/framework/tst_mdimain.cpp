@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QMdiArea>
+#include <QScopeGuard>
 
 using namespace qv::framework;
 using namespace qv::platform;
@@ -181,25 +182,41 @@ private slots:
         QVERIFY(!main);
     }
 
-    void minimumSizeFollowsTheResolution_data()
+    // The minimum is the window's outer size, the window manager's frame included: maximised on a
+    // screen of 800 x 600 the whole window shows, status bar and all. The frame is known once the
+    // window manager has framed the window (it moves the window into its frame).
+    void minimumSizeIsTheFramedWindows_data()
     {
         QTest::addColumn<double>("dpi");
+        QTest::addColumn<QMargins>("frame");
         QTest::addColumn<QSize>("minimum");
-        QTest::newRow("96 dpi") << 96.0 << QSize(800, 600);
-        QTest::newRow("120 dpi") << 120.0 << QSize(1000, 750);
+        QTest::newRow("96 dpi, no frame") << 96.0 << QMargins() << QSize(800, 600);
+        QTest::newRow("96 dpi, framed") << 96.0 << QMargins(1, 23, 1, 4) << QSize(800, 600);
+        QTest::newRow("120 dpi, framed") << 120.0 << QMargins(2, 29, 2, 5) << QSize(1000, 750);
     }
-    void minimumSizeFollowsTheResolution()
+    void minimumSizeIsTheFramedWindows()
     {
         QFETCH(double, dpi);
+        QFETCH(QMargins, frame);
         QFETCH(QSize, minimum);
         ScreenMetrics::setCurrent(ScreenMetrics(dpi, dpi, 1920, 1080));
+        const auto restore = qScopeGuard([] {
+            qv::framework::Internal::setWindowFrameForTests(std::nullopt);
+            ScreenMetrics::resetCurrent();
+        });
+        qv::framework::Internal::setWindowFrameForTests(QMargins()); // not framed yet
         qv::test::ConsoleFixture console;
         MDIMain *main = console.showMain();
         QCOMPARE(main->minimumFrameSize(), minimum);
+        QCOMPARE(main->minimumSize(), minimum);
+
+        qv::framework::Internal::setWindowFrameForTests(frame);
+        main->move(main->pos() + QPoint(frame.left(), frame.top()));
+        QCOMPARE(main->minimumSize(), minimum.shrunkBy(frame));
         main->resize(300, 200);
-        QVERIFY(main->width() >= minimum.width());
-        QVERIFY(main->height() >= minimum.height());
-        ScreenMetrics::resetCurrent();
+        QCOMPARE(main->size().grownBy(frame), minimum);
+        main->resize(main->width() + 50, 200); // only the height short
+        QCOMPARE(main->size().grownBy(frame), minimum + QSize(50, 0));
     }
 
     // A refresh that fails unloads the main window and ends the console.

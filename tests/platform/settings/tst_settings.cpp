@@ -431,6 +431,8 @@ void TestSettings::brokenHiveSaysWhatToCheck()
     if (!engineWords.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(engineWords)));
     check(expectError([&] { readValue(QStringLiteral("HKCU\\A"), QStringLiteral("v"), &read); }));
+    if (QTest::currentTestFailed())
+        return; // one report of the fault, not one per check
     if (!engineWords.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(engineWords)));
     check(expectError([] { writeValue(QStringLiteral("HKCU\\B"), QStringLiteral("v"), QStringLiteral("2")); }));

@@ -188,6 +188,8 @@ void TestAcctCatalog::brokenCatalogueSaysWhatToCheck()
     if (!engineWords.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(engineWords)));
     check(qv::test::expectError([&] { AcctCatalog::load(m_path); }));
+    if (QTest::currentTestFailed())
+        return; // one report of the fault, not one per check
     if (!engineWords.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(engineWords)));
     const AcctCatalogEntry fresh{7, QStringLiteral("新账套"), QStringLiteral("Provider=SQLite;Data Source=/a.db")};

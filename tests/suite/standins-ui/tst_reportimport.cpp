@@ -10,12 +10,12 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
@@ -34,6 +34,31 @@ const QByteArray kGoodFile = R"({
       "description": "月末库存的说明" }
   ]
 })";
+
+// The toolkit in simplified Chinese, its default locale and its own texts, as the console sets it up
+// for its language, for the scope's life.
+class ChineseToolkit
+{
+public:
+    ChineseToolkit()
+    {
+        m_loaded = m_qtTexts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        QCoreApplication::installTranslator(&m_qtTexts);
+        QLocale locale(QLocale::Chinese, QLocale::China);
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        QLocale::setDefault(locale);
+    }
+    ~ChineseToolkit()
+    {
+        QCoreApplication::removeTranslator(&m_qtTexts);
+        QLocale::setDefault(QLocale::system());
+    }
+    bool isLoaded() const { return m_loaded; }
+
+private:
+    QTranslator m_qtTexts;
+    bool m_loaded = false;
+};
 
 } // namespace
 
@@ -55,6 +80,7 @@ private slots:
     void malformedFileChangesNothing();
     void cancelledDialogImportsNothing();
     void fileListFollowsTheApplicationLanguage();
+    void fileListColumnsFitTheirTexts();
     void propertyStringWithoutAccountSetIsAnError();
 
 private:
@@ -63,6 +89,12 @@ private:
     bool runImport(const QString &path, int version = 1);
     QVariant field(qint32 id, const QString &column);
     int reportCount();
+    // Files of these sizes in the dialog's folder; their names.
+    QStringList writeFilesOfSizes(const QList<int> &sizes);
+    // Runs Import, hands its file dialog's file list to the check and leaves the dialog.
+    void inFileList(const std::function<void(QTreeView *)> &check);
+    // The row of the file list that shows that name, once the list has read it; -1 if it never does.
+    static int rowShown(QTreeView *view, const QString &name);
 
     QTemporaryDir m_dir;
     standins::AccountSetCopies m_sets;
@@ -138,6 +170,44 @@ int TestReportImport::reportCount()
     Connection connection;
     connection.open(m_db->connectionString());
     return connection.execute(QStringLiteral("select count(*) from t_Rpt_Content"))->value(0).toInt();
+}
+
+QStringList TestReportImport::writeFilesOfSizes(const QList<int> &sizes)
+{
+    QStringList names;
+    for (int size : sizes) {
+        names << QStringLiteral("%1字节%2.json").arg(size).arg(m_run);
+        QFile file(m_dir.filePath(names.constLast()));
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(size, 'x')) != size)
+            qFatal("cannot write a file of the folder");
+    }
+    return names;
+}
+
+void TestReportImport::inFileList(const std::function<void(QTreeView *)> &check)
+{
+    standins::onModal<QFileDialog>([&](QFileDialog *dialog) {
+        auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        QVERIFY(view);
+        check(view);
+    });
+    QVERIFY(!dispatch::call(m_import.get(), QStringLiteral("Import"),
+                            {standins::propsStringWith(m_db->connectionString(), 2), m_dir.path()})
+                 .toBool());
+}
+
+int TestReportImport::rowShown(QTreeView *view, const QString &name)
+{
+    const QAbstractItemModel *model = view->model();
+    const auto row = [&] {
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+            if (model->index(row, 0, view->rootIndex()).data().toString() == name)
+                return row;
+        }
+        return -1;
+    };
+    QTest::qWaitFor([&] { return row() >= 0; });
+    return row();
 }
 
 void TestReportImport::importsTheReportsOfAGoodFile()
@@ -244,41 +314,48 @@ void TestReportImport::cancelledDialogImportsNothing()
 }
 
 // The file list speaks the application's language (the console sets it from its own), not the
-// system's: a folder's type and the modification times, under the C locale too.
+// system's: a folder's type, the files' sizes and the modification times, under the C locale too.
 void TestReportImport::fileListFollowsTheApplicationLanguage()
 {
-    QTranslator qtTexts;
-    QVERIFY(qtTexts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
-    QCoreApplication::installTranslator(&qtTexts);
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-    const auto restore = qScopeGuard([&] {
-        QCoreApplication::removeTranslator(&qtTexts);
-        QLocale::setDefault(QLocale::system());
-    });
+    const ChineseToolkit chinese;
+    QVERIFY(chinese.isLoaded());
     const QString folderName = QStringLiteral("子目录%1").arg(m_run);
     QVERIFY(QDir(m_dir.path()).mkpath(folderName));
     const QDateTime modified = QFileInfo(m_dir.filePath(folderName)).lastModified();
+    const QStringList files = writeFilesOfSizes({0, 17, 257});
 
     QStringList shown;
-    standins::onModal<QFileDialog>([&](QFileDialog *dialog) {
-        auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
-        QVERIFY(view);
-        const QAbstractItemModel *model = view->model();
-        const auto folderRow = [&] {
-            for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
-                if (model->index(row, 0, view->rootIndex()).data().toString() == folderName)
-                    return row;
-            }
-            return -1;
-        };
-        QTRY_VERIFY(folderRow() >= 0);
+    inFileList([&](QTreeView *view) {
+        const int folder = rowShown(view, folderName);
+        QVERIFY(folder >= 0);
         for (int column : {2, 3})
-            shown << model->index(folderRow(), column, view->rootIndex()).data().toString();
+            shown << view->model()->index(folder, column, view->rootIndex()).data().toString();
+        for (const QString &file : files)
+            shown << view->model()->index(rowShown(view, file), 1, view->rootIndex()).data().toString();
     });
-    QVERIFY(!dispatch::call(m_import.get(), QStringLiteral("Import"),
-                            {standins::propsStringWith(m_db->connectionString(), 2), m_dir.path()})
-                 .toBool());
-    QCOMPARE(shown, QStringList({QStringLiteral("文件夹"), modified.toString(QStringLiteral("yyyy/M/d HH:mm"))}));
+    QCOMPARE(shown, QStringList({QStringLiteral("文件夹"), modified.toString(QStringLiteral("yyyy/M/d HH:mm")),
+                                 QStringLiteral("0 字节"), QStringLiteral("17 字节"), QStringLiteral("257 字节")}));
+}
+
+// Sizes, types and times show whole in the file list, however long they are in the language.
+void TestReportImport::fileListColumnsFitTheirTexts()
+{
+    const ChineseToolkit chinese;
+    QVERIFY(chinese.isLoaded());
+    const QStringList files = writeFilesOfSizes({7, 1023, 2 * 1024 * 1024});
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("子目录%1").arg(m_run)));
+
+    inFileList([&](QTreeView *view) {
+        QVERIFY(rowShown(view, files.constLast()) >= 0);
+        const QAbstractItemView *list = view;
+        for (int column : {1, 2, 3}) {
+            QTRY_VERIFY2(view->header()->sectionSize(column) >= list->sizeHintForColumn(column),
+                         qPrintable(QStringLiteral("column %1: %2 of %3 pixels")
+                                        .arg(column)
+                                        .arg(view->header()->sectionSize(column))
+                                        .arg(list->sizeHintForColumn(column))));
+        }
+    });
 }
 
 void TestReportImport::propertyStringWithoutAccountSetIsAnError()
