@@ -32,7 +32,6 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
@@ -113,17 +112,12 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-            return false;
         // A key event goes to its receiver and then, while nobody takes it, up the parent chain;
         // the page sees it once, at the first.
+        if (!m_deliveries.isFirstDelivery(watched, event) || event->type() != QEvent::KeyPress)
+            return false;
         auto *widget = static_cast<QWidget *>(watched);
         if (widget != m_page && !m_page->isAncestorOf(widget))
-            return false;
-        const bool propagated = event == m_lastEvent && m_lastReceiver && widget->isAncestorOf(m_lastReceiver);
-        m_lastEvent = event;
-        m_lastReceiver = widget;
-        if (propagated)
             return false;
         const keys::KeyState state = keys::fromKeyEvent(static_cast<QKeyEvent *>(event));
         int keyCode = state.keyCode;
@@ -138,8 +132,7 @@ public:
 
 private:
     dlgDataFlow *m_page;
-    const QEvent *m_lastEvent = nullptr;
-    QPointer<QWidget> m_lastReceiver;
+    keys::KeyDeliveries m_deliveries;
 };
 
 dlgDataFlow::dlgDataFlow(QWidget *parent) : HomePage(parent)
