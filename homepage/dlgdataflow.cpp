@@ -122,10 +122,15 @@ public:
         const keys::KeyState state = keys::fromKeyEvent(static_cast<QKeyEvent *>(event));
         int keyCode = state.keyCode;
         int shift = state.shift;
-        try {
-            m_page->Form_KeyDown(keyCode, shift);
-        } catch (const std::exception &e) {
-            showHandlerError(e);
+        {
+            // The help's box and the menu commands the key may start let other work in: the page
+            // stays until the key is done.
+            BusyScope busy(m_page);
+            try {
+                m_page->Form_KeyDown(keyCode, shift);
+            } catch (const std::exception &e) {
+                showHandlerError(e);
+            }
         }
         return keyCode == 0 && state.keyCode != 0; // a key the page took goes no further
     }
@@ -579,10 +584,11 @@ void dlgDataFlow::Form_Unload()
 void dlgDataFlow::Form_KeyDown(int &keyCode, int &shift)
 {
     if (keyCode == keys::VkF1) {
-        if (MDIMain *main = MDIMain::existing())
-            main->ShowHelp();
+        // The key goes no further, also when the help cannot be shown (its error is reported).
         keyCode = 0;
         shift = 0;
+        if (MDIMain *main = MDIMain::existing())
+            main->ShowHelp();
         return;
     }
     const bool menuKey = (keyCode == keys::VkF10 && shift == 0)

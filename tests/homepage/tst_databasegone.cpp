@@ -200,6 +200,7 @@ enum class Entry {
     RefreshDialog,
     ReportSettings,
     ReportImport,
+    HelpKey,
 };
 
 // Runs a step on the next modal dialog that comes up, then lets it go.
@@ -395,11 +396,12 @@ void tst_DatabaseGone::refreshWaitsForTheRunningHandler_data()
     QTest::newRow("auto-refresh settings") << Entry::RefreshDialog;
     QTest::newRow("report settings") << Entry::ReportSettings;
     QTest::newRow("report import") << Entry::ReportImport;
+    QTest::newRow("help key, no viewer") << Entry::HelpKey;
 }
 
-// Another program asks for a refresh over the bus while a handler of the page has a box or a
-// dialog up: the page is not rebuilt under the handler; once the handler is done it is rebuilt,
-// once however often it was asked.
+// A refresh of the console is asked for (by the main window's command, a component, another
+// program) while a handler of the page has a box or a dialog up: the page is not rebuilt under the
+// handler; once the handler is done it is rebuilt, once however often it was asked.
 void tst_DatabaseGone::refreshWaitsForTheRunningHandler()
 {
     QFETCH(Entry, entry);
@@ -435,8 +437,8 @@ void tst_DatabaseGone::refreshWaitsForTheRunningHandler()
             return;
         asked = true;
         underway = main->homePage();
-        framework::GetMainService()->Refresh(false);
-        framework::GetMainService()->Refresh(false);
+        main->RefreshEnvironment(false);
+        main->RefreshEnvironment(false);
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         survived = !underway.isNull();
@@ -492,6 +494,13 @@ void tst_DatabaseGone::refreshWaitsForTheRunningHandler()
     case Entry::ReportImport:
         click(ui.imgImport);
         break;
+    case Entry::HelpKey: {
+        HelpWithoutViewer help(true);
+        // The press only: a page closed under its handler would take the receiver of a release
+        // with it, and the test would crash instead of failing.
+        QTest::keyPress(ui.picBack, Qt::Key_F1);
+        break;
+    }
     }
     QVERIFY2(asked, "no box or dialog came up");
     QVERIFY2(survived, "the page was closed under its handler");

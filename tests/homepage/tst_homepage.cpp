@@ -336,7 +336,7 @@ void tst_HomePage::menuKeys()
 }
 
 // F1 on the page: help that no viewer can show is reported once, naming the file; a missing help
-// file shows nothing.
+// file shows nothing. Either way the key goes no further than the page.
 void tst_HomePage::helpKeyReportsHelpThatCannotOpen_data()
 {
     QTest::addColumn<bool>("helpFile");
@@ -351,7 +351,9 @@ void tst_HomePage::helpKeyReportsHelpThatCannotOpen()
     dlgDataFlow *page = f.showPage();
     HelpWithoutViewer help(helpFile);
     const int before = f.messages.count(); // the fixture's account set lacks the analyses' tables
+    EventCounter reached(inside(page).lblSub.at(0), QEvent::KeyPress);
     QTest::keyClick(inside(page).lblSub.at(0), Qt::Key_F1);
+    QCOMPARE(reached.count, 0);
     QCOMPARE(help.tries, helpFile ? 1 : 0);
     QCOMPARE(f.messages.count() - before, helpFile ? 1 : 0);
     if (helpFile) {
