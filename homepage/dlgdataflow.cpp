@@ -447,6 +447,7 @@ void dlgDataFlow::buildReportPanel()
     moveTw(VScrollRpt, d.VScrollRpt);
     VScrollRpt->hide();
     connect(VScrollRpt, &QScrollBar::valueChanged, this, [this] {
+        BusyScope busy(this); // the box of an error lets other work in
         try {
             VScrollRpt_Change();
         } catch (const std::exception &e) {

@@ -201,6 +201,7 @@ enum class Entry {
     ReportSettings,
     ReportImport,
     HelpKey,
+    ScrollError,
 };
 
 // Runs a step on the next modal dialog that comes up, then lets it go.
@@ -397,6 +398,7 @@ void tst_DatabaseGone::refreshWaitsForTheRunningHandler_data()
     QTest::newRow("report settings") << Entry::ReportSettings;
     QTest::newRow("report import") << Entry::ReportImport;
     QTest::newRow("help key, no viewer") << Entry::HelpKey;
+    QTest::newRow("report list scroll that fails") << Entry::ScrollError;
 }
 
 // A refresh of the console is asked for (by the main window's command, a component, another
@@ -501,6 +503,11 @@ void tst_DatabaseGone::refreshWaitsForTheRunningHandler()
         QTest::keyPress(ui.picBack, Qt::Key_F1);
         break;
     }
+    case Entry::ScrollError:
+        // A scroll past the last report label: the list's handler reports the missing label.
+        ui.VScrollRpt->setMaximum(int(ui.lblSub.size()) + 10);
+        ui.VScrollRpt->setValue(int(ui.lblSub.size()) + 5);
+        break;
     }
     QVERIFY2(asked, "no box or dialog came up");
     QVERIFY2(survived, "the page was closed under its handler");
