@@ -1,5 +1,6 @@
 // Keys as the console's key handlers see them: a Windows virtual-key code (65 for A, 112 for F1,
-// 45 Insert, 46 Delete, 107 keypad plus, ...) and a shift state of bits 1 Shift, 2 Ctrl, 4 Alt.
+// 45 Insert, 46 Delete, 107 keypad plus, ...) and a shift state of bits 1 Shift, 2 Ctrl, 4 Alt;
+// and the first delivery of a key event, which the windows' key previews act on.
 #pragma once
 
 #include <QEvent>
