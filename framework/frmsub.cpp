@@ -91,29 +91,17 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // The F12 sent in place of keypad plus goes to the control untouched (a shortcut offer
+        // meanwhile still starts a new press).
+        if (m_synthesizing && event->type() != QEvent::ShortcutOverride)
+            return false;
+        // A key event that no widget took travels on to the parent: the window acts on it once,
+        // when its first receiver gets it.
+        if (!m_deliveries.isFirstDelivery(watched, event))
+            return false;
         const QEvent::Type type = event->type();
-        if (type == QEvent::ShortcutOverride) {
-            // Every key press is offered as a shortcut first: a new press begins here, even when
-            // it was built at the address of the last one and goes to that one's parent.
-            m_last = Delivery{};
-            return false;
-        }
-        if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
-            return false;
-        if (!watched->isWidgetType() || m_synthesizing)
-            return false;
         auto *widget = static_cast<QWidget *>(watched);
         auto *keyEvent = static_cast<QKeyEvent *>(event);
-        // A key event that no widget took travels on to the parent: the window acts on it once,
-        // when its first receiver gets it. Events are often built at one address (on the stack),
-        // so a step up the parent chain is told by the receiver as well, and by no shortcut offer
-        // in between.
-        const Delivery delivery{event, type, keyEvent->key(), keyEvent->modifiers(), widget};
-        const bool passingUp = m_last.event == event && m_last.type == type && m_last.key == delivery.key
-            && m_last.modifiers == delivery.modifiers && m_last.receiver && m_last.receiver->parentWidget() == widget;
-        m_last = delivery;
-        if (passingUp)
-            return false;
         frmSub *window = hostingWindowOf(widget);
         if (!window)
             return false;
@@ -140,15 +128,7 @@ protected:
 
 private:
     using QObject::QObject;
-    struct Delivery
-    {
-        const QEvent *event = nullptr;
-        QEvent::Type type = QEvent::None;
-        int key = 0;
-        Qt::KeyboardModifiers modifiers;
-        QPointer<QWidget> receiver;
-    };
-    Delivery m_last;
+    keys::KeyDeliveries m_deliveries;
     bool m_synthesizing = false;
 };
 

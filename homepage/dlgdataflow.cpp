@@ -32,7 +32,6 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
@@ -113,33 +112,32 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-            return false;
         // A key event goes to its receiver and then, while nobody takes it, up the parent chain;
         // the page sees it once, at the first.
+        if (!m_deliveries.isFirstDelivery(watched, event) || event->type() != QEvent::KeyPress)
+            return false;
         auto *widget = static_cast<QWidget *>(watched);
         if (widget != m_page && !m_page->isAncestorOf(widget))
-            return false;
-        const bool propagated = event == m_lastEvent && m_lastReceiver && widget->isAncestorOf(m_lastReceiver);
-        m_lastEvent = event;
-        m_lastReceiver = widget;
-        if (propagated)
             return false;
         const keys::KeyState state = keys::fromKeyEvent(static_cast<QKeyEvent *>(event));
         int keyCode = state.keyCode;
         int shift = state.shift;
-        try {
-            m_page->Form_KeyDown(keyCode, shift);
-        } catch (const std::exception &e) {
-            showHandlerError(e);
+        {
+            // The help's box and the menu commands the key may start let other work in: the page
+            // stays until the key is done.
+            BusyScope busy(m_page);
+            try {
+                m_page->Form_KeyDown(keyCode, shift);
+            } catch (const std::exception &e) {
+                showHandlerError(e);
+            }
         }
         return keyCode == 0 && state.keyCode != 0; // a key the page took goes no further
     }
 
 private:
     dlgDataFlow *m_page;
-    const QEvent *m_lastEvent = nullptr;
-    QPointer<QWidget> m_lastReceiver;
+    keys::KeyDeliveries m_deliveries;
 };
 
 dlgDataFlow::dlgDataFlow(QWidget *parent) : HomePage(parent)
@@ -449,6 +447,7 @@ void dlgDataFlow::buildReportPanel()
     moveTw(VScrollRpt, d.VScrollRpt);
     VScrollRpt->hide();
     connect(VScrollRpt, &QScrollBar::valueChanged, this, [this] {
+        BusyScope busy(this); // the box of an error lets other work in
         try {
             VScrollRpt_Change();
         } catch (const std::exception &e) {
@@ -586,10 +585,11 @@ void dlgDataFlow::Form_Unload()
 void dlgDataFlow::Form_KeyDown(int &keyCode, int &shift)
 {
     if (keyCode == keys::VkF1) {
-        if (MDIMain *main = MDIMain::existing())
-            main->ShowHelp();
+        // The key goes no further, also when the help cannot be shown (its error is reported).
         keyCode = 0;
         shift = 0;
+        if (MDIMain *main = MDIMain::existing())
+            main->ShowHelp();
         return;
     }
     const bool menuKey = (keyCode == keys::VkF10 && shift == 0)

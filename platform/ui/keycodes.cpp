@@ -1,6 +1,7 @@
 #include "platform/ui/keycodes.h"
 
 #include <QKeyEvent>
+#include <QWidget>
 
 namespace qv::platform::keys {
 
@@ -145,6 +146,29 @@ QKeySequence toKeySequence(int keyCode, int shift)
     if (keyCode >= 96 && keyCode <= 111)
         modifiers |= Qt::KeypadModifier;
     return QKeySequence(QKeyCombination(modifiers, Qt::Key(key)));
+}
+
+bool KeyDeliveries::isFirstDelivery(QObject *watched, const QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::ShortcutOverride) {
+        m_event = nullptr;
+        m_receiver = nullptr;
+        return false;
+    }
+    if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched || !watched->isWidgetType())
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    const auto *keyEvent = static_cast<const QKeyEvent *>(event);
+    const bool passingOn = m_event == event && m_type == type && m_key == keyEvent->key()
+                           && m_modifiers == keyEvent->modifiers() && m_receiver
+                           && m_receiver->parentWidget() == widget;
+    m_event = event;
+    m_type = type;
+    m_key = keyEvent->key();
+    m_modifiers = keyEvent->modifiers();
+    m_receiver = widget;
+    return !passingOn;
 }
 
 } // namespace qv::platform::keys

@@ -1,10 +1,14 @@
 // Keys as the console's key handlers see them: a Windows virtual-key code (65 for A, 112 for F1,
-// 45 Insert, 46 Delete, 107 keypad plus, ...) and a shift state of bits 1 Shift, 2 Ctrl, 4 Alt.
+// 45 Insert, 46 Delete, 107 keypad plus, ...) and a shift state of bits 1 Shift, 2 Ctrl, 4 Alt;
+// and the first delivery of a key event, which the windows' key previews act on.
 #pragma once
 
+#include <QEvent>
 #include <QKeySequence>
+#include <QPointer>
 
 class QKeyEvent;
+class QWidget;
 
 namespace qv::platform::keys {
 
@@ -47,5 +51,26 @@ int virtualKeyFromQtKey(int qtKey, bool keypad = false);
 int qtKeyFromVirtualKey(int keyCode);
 // A sequence for a code and shift state (empty when the code has no Qt key).
 QKeySequence toKeySequence(int keyCode, int shift);
+
+// Tells, for an application-wide event filter, a key event's first delivery from its steps up the
+// parent chain: a key press or release that its receiver does not take goes on to the receiver's
+// parent, and the filter sees it again there. Successive presses are often built at one address
+// (on the stack), so the address alone would take a second press to the same widget for the first
+// one travelling on. Every key press is offered as a shortcut (ShortcutOverride) before it is
+// delivered: that offer starts a new press.
+class KeyDeliveries
+{
+public:
+    // To be called with every event the filter sees. True for a key press or release arriving at
+    // its first receiver (a widget); false for the same event at a parent, and for any other event.
+    bool isFirstDelivery(QObject *watched, const QEvent *event);
+
+private:
+    const QEvent *m_event = nullptr;
+    QEvent::Type m_type = QEvent::None;
+    int m_key = 0;
+    Qt::KeyboardModifiers m_modifiers;
+    QPointer<QWidget> m_receiver;
+};
 
 } // namespace qv::platform::keys

@@ -274,34 +274,43 @@ inline int homePagesOpen()
     return pages;
 }
 
-// The console's help file (or none) in a program directory of its own, and no viewer that can show
-// it: every attempt to open it fails and is counted.
-class HelpWithoutViewer
+// The console's help file (or none) in a program directory of its own, and a viewer that shows it
+// or none that can: every attempt to open it is counted.
+class HelpFileScope
 {
 public:
-    explicit HelpWithoutViewer(bool withFile)
+    HelpFileScope(bool withFile, bool viewer)
     {
         qputenv("QV_APP_DIR", m_dir.path().toUtf8());
         if (withFile) {
             QFile help(file());
             help.open(QIODevice::WriteOnly);
         }
-        framework::setUrlOpener([this](const QString &) {
+        framework::setUrlOpener([this, viewer](const QString &) {
             ++tries;
-            return false;
+            return viewer;
         });
     }
-    ~HelpWithoutViewer()
+    ~HelpFileScope()
     {
         framework::setUrlOpener({});
         qunsetenv("QV_APP_DIR");
     }
+    HelpFileScope(const HelpFileScope &) = delete;
+    HelpFileScope &operator=(const HelpFileScope &) = delete;
     QString file() const { return m_dir.filePath(QStringLiteral("QAVZOLTRPT.chm")); }
 
     int tries = 0;
 
 private:
     QTemporaryDir m_dir;
+};
+
+// No viewer that can show the help: every attempt to open it fails.
+class HelpWithoutViewer : public HelpFileScope
+{
+public:
+    explicit HelpWithoutViewer(bool withFile) : HelpFileScope(withFile, false) {}
 };
 
 inline const QString kProps = QStringLiteral(

@@ -77,28 +77,6 @@ void verifyFilterBarReadable(dlgDataFlow *page)
     }
 }
 
-// Counts events of one type that reach a widget.
-class EventCounter : public QObject
-{
-public:
-    EventCounter(QWidget *w, QEvent::Type type) : m_widget(w), m_type(type) { w->installEventFilter(this); }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_widget && event->type() == m_type) {
-            ++count;
-            if (m_type == QEvent::CursorChange)
-                shapes << m_widget->cursor().shape();
-        }
-        return false;
-    }
-    int count = 0;
-    QList<Qt::CursorShape> shapes;
-
-private:
-    QWidget *m_widget;
-    QEvent::Type m_type;
-};
-
 } // namespace
 
 class tst_AnalysisPanel : public QObject

@@ -200,6 +200,8 @@ enum class Entry {
     RefreshDialog,
     ReportSettings,
     ReportImport,
+    HelpKey,
+    ScrollError,
 };
 
 // Runs a step on the next modal dialog that comes up, then lets it go.
@@ -395,11 +397,13 @@ void tst_DatabaseGone::refreshWaitsForTheRunningHandler_data()
     QTest::newRow("auto-refresh settings") << Entry::RefreshDialog;
     QTest::newRow("report settings") << Entry::ReportSettings;
     QTest::newRow("report import") << Entry::ReportImport;
+    QTest::newRow("help key, no viewer") << Entry::HelpKey;
+    QTest::newRow("report list scroll that fails") << Entry::ScrollError;
 }
 
-// Another program asks for a refresh over the bus while a handler of the page has a box or a
-// dialog up: the page is not rebuilt under the handler; once the handler is done it is rebuilt,
-// once however often it was asked.
+// A refresh of the console is asked for (by the main window's command, a component, another
+// program) while a handler of the page has a box or a dialog up: the page is not rebuilt under the
+// handler; once the handler is done it is rebuilt, once however often it was asked.
 void tst_DatabaseGone::refreshWaitsForTheRunningHandler()
 {
     QFETCH(Entry, entry);
@@ -435,8 +439,8 @@ void tst_DatabaseGone::refreshWaitsForTheRunningHandler()
             return;
         asked = true;
         underway = main->homePage();
-        framework::GetMainService()->Refresh(false);
-        framework::GetMainService()->Refresh(false);
+        main->RefreshEnvironment(false);
+        main->RefreshEnvironment(false);
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         survived = !underway.isNull();
@@ -491,6 +495,18 @@ void tst_DatabaseGone::refreshWaitsForTheRunningHandler()
         break;
     case Entry::ReportImport:
         click(ui.imgImport);
+        break;
+    case Entry::HelpKey: {
+        HelpWithoutViewer help(true);
+        // The press only: a page closed under its handler would take the receiver of a release
+        // with it, and the test would crash instead of failing.
+        QTest::keyPress(ui.picBack, Qt::Key_F1);
+        break;
+    }
+    case Entry::ScrollError:
+        // A scroll past the last report label: the list's handler reports the missing label.
+        ui.VScrollRpt->setMaximum(int(ui.lblSub.size()) + 10);
+        ui.VScrollRpt->setValue(int(ui.lblSub.size()) + 5);
         break;
     }
     QVERIFY2(asked, "no box or dialog came up");

@@ -77,6 +77,8 @@ private slots:
     void menuKeys();
     void helpKeyReportsHelpThatCannotOpen_data();
     void helpKeyReportsHelpThatCannotOpen();
+    void helpKeyShowsHelpOnEveryPress_data();
+    void helpKeyShowsHelpOnEveryPress();
     void reportListInOrderWithPositions();
     void reportListWithoutLocalFile();
     void ownersReportsFillTheListWithoutCommonReports();
@@ -334,7 +336,7 @@ void tst_HomePage::menuKeys()
 }
 
 // F1 on the page: help that no viewer can show is reported once, naming the file; a missing help
-// file shows nothing.
+// file shows nothing. Either way the key goes no further than the page.
 void tst_HomePage::helpKeyReportsHelpThatCannotOpen_data()
 {
     QTest::addColumn<bool>("helpFile");
@@ -349,7 +351,9 @@ void tst_HomePage::helpKeyReportsHelpThatCannotOpen()
     dlgDataFlow *page = f.showPage();
     HelpWithoutViewer help(helpFile);
     const int before = f.messages.count(); // the fixture's account set lacks the analyses' tables
+    EventCounter reached(inside(page).lblSub.at(0), QEvent::KeyPress);
     QTest::keyClick(inside(page).lblSub.at(0), Qt::Key_F1);
+    QCOMPARE(reached.count, 0);
     QCOMPARE(help.tries, helpFile ? 1 : 0);
     QCOMPARE(f.messages.count() - before, helpFile ? 1 : 0);
     if (helpFile) {
@@ -357,6 +361,42 @@ void tst_HomePage::helpKeyReportsHelpThatCannotOpen()
         QCOMPARE(f.messages.last().title, QStringLiteral("宁伽提示"));
         QCOMPARE(f.messages.last().icon, platform::MessagePresenter::Icon::Critical);
     }
+}
+
+// F1 on the page shows the help at every press, wherever on the page the key arrives: the keys
+// come as the keyboard's do (a shortcut offer, then the press, to the window's focus), or straight
+// to a report label, and after the menu bar was opened and left.
+void tst_HomePage::helpKeyShowsHelpOnEveryPress_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("the page's focus") << "focus";
+    QTest::newRow("a report label") << "label";
+    QTest::newRow("the focus after the menu bar") << "menu bar";
+}
+
+void tst_HomePage::helpKeyShowsHelpOnEveryPress()
+{
+    QFETCH(QString, where);
+    HomePageFixture f;
+    dlgDataFlow *page = f.showPage();
+    framework::MDIMain *main = framework::MDIMain::existing();
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    HelpFileScope help(true, true); // each start of the viewer counted
+    if (where == "menu bar") {
+        QTest::keyClick(main->windowHandle(), Qt::Key_S, Qt::AltModifier);
+        QVERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
+        QTest::keyClick(main->windowHandle(), Qt::Key_Escape);
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+    for (int press = 0; press < 6; ++press) {
+        if (where == "label")
+            QTest::keyClick(inside(page).lblSub.at(0), Qt::Key_F1);
+        else
+            QTest::keyClick(main->windowHandle(), Qt::Key_F1);
+    }
+    QCOMPARE(help.tries, 6);
 }
 
 // ---- lists ----
