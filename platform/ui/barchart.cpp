@@ -12,6 +12,7 @@
 #include <QHelpEvent>
 #include <QLegend>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QStackedBarSeries>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -65,14 +66,7 @@ QString tickLabelFormat(const QValueAxis &axis)
 }
 
 // A value axis's range with round figures at its ticks, as the axis rounds the range it is given.
-struct AxisRange
-{
-    double min;
-    double max;
-    int ticks;
-};
-
-AxisRange niceRange(double low, double high)
+BarAxisRange niceRange(double low, double high)
 {
     QValueAxis scratch;
     scratch.setRange(low, high);
@@ -80,7 +74,7 @@ AxisRange niceRange(double low, double high)
     return {scratch.min(), scratch.max(), scratch.tickCount()};
 }
 
-void applyRange(QValueAxis &axis, const AxisRange &range)
+void applyRange(QValueAxis &axis, const BarAxisRange &range)
 {
     if (axis.min() != range.min || axis.max() != range.max)
         axis.setRange(range.min, range.max);
@@ -222,6 +216,9 @@ void BarChart::rebuild()
             m_labels[r].append(item);
         }
     }
+    // A new content: its axes and names lay the chart out before its labels are placed.
+    ++m_content;
+    m_chart->layout()->activate();
     placeLabels();
 }
 
@@ -286,33 +283,10 @@ QList<QList<QRectF>> BarChart::labelRects() const
     return rects;
 }
 
-void BarChart::placeLabels()
+QList<BarLabelInput> BarChart::labelInputs(QList<QGraphicsSimpleTextItem *> &items) const
 {
-    // Lengthening the value axis can lay the chart out again, which asks for the labels anew.
-    if (m_placing) {
-        m_placeAgain = true;
-        return;
-    }
-    m_placing = true;
-    for (int round = 0; round < 3; ++round) {
-        m_placeAgain = false;
-        placeLabelsOnce();
-        if (!m_placeAgain)
-            break;
-    }
-    m_placing = false;
-}
-
-void BarChart::placeLabelsOnce()
-{
-    if (m_labels.isEmpty() || !m_series || !m_valueAxis)
-        return;
-    const QRectF plot = m_chart->plotArea();
-    const QList<QList<QRectF>> bars = barRectsInChart();
-    if (plot.isEmpty() || bars.isEmpty())
-        return;
     QList<BarLabelInput> inputs;
-    QList<QGraphicsSimpleTextItem *> items;
+    const QList<QList<QRectF>> bars = barRectsInChart();
     for (int r = 0; r < m_labels.size() && r < bars.size(); ++r) {
         for (int c = 0; c < m_labels.at(r).size() && c < bars.at(r).size(); ++c) {
             QGraphicsSimpleTextItem *item = m_labels[r][c];
@@ -321,24 +295,40 @@ void BarChart::placeLabelsOnce()
             items.append(item);
         }
     }
-    // The axis runs over the values' own range, lengthened as far as the labels need (a step more
-    // where the axis's round figures take back part of the room).
-    AxisRange range = niceRange(m_valuesMin, m_valuesMax);
-    BarLabelLayout layout = PlaceBarLabels(inputs, plot, range.min, range.max);
-    for (int round = 0; round < 4 && !layout.fits; ++round) {
-        if (layout.axisMin >= range.min && layout.axisMax <= range.max)
-            break; // no range gives the labels room: they stay inside the plot as placed
-        range = niceRange(std::min(layout.axisMin, range.min), std::max(layout.axisMax, range.max));
-        layout = PlaceBarLabels(inputs, plot, range.min, range.max);
+    return inputs;
+}
+
+void BarChart::placeLabels()
+{
+    // The value axis lengthened here lays the chart out again; that layout only moves the labels.
+    if (m_placing || !m_valueAxis)
+        return;
+    const QRectF plot = m_chart->plotArea();
+    QList<QGraphicsSimpleTextItem *> items;
+    const QList<BarLabelInput> inputs = labelInputs(items);
+    if (plot.isEmpty() || inputs.isEmpty())
+        return;
+    // Once for each size and content: whether the labels read level or turned, and the axis's
+    // range over the values' own, lengthened as far as the labels need and then given round figures.
+    const Placement placement{m_chart->size(), m_content};
+    if (placement != m_placedFor) {
+        const QScopedValueRollback<bool> placing(m_placing, true);
+        const BarLabelLayout layout = PlaceBarLabels(inputs, plot, m_valuesMin, m_valuesMax);
+        m_turned = layout.turned;
+        m_placedFor = placement;
+        // The axis's step as it would round that range; the ends then whole steps that keep the room.
+        const BarAxisRange nice = niceRange(layout.axisMin, layout.axisMax);
+        const double step = (nice.max - nice.min) / std::max(1, nice.ticks - 1);
+        applyRange(*m_valueAxis, RoundBarLabelAxis(inputs, plot, m_turned, layout.axisMin, layout.axisMax, step));
     }
-    applyRange(*m_valueAxis, range);
+    const QList<QRectF> rects = PositionBarLabels(inputs, plot, m_valueAxis->min(), m_valueAxis->max(), m_turned);
     for (int i = 0; i < items.size(); ++i) {
-        const QRectF &rect = layout.rects.at(i);
+        const QRectF &rect = rects.at(i);
         if (rect.isNull())
             continue;
         // A turned label reads upwards: the text's start is the room's bottom-left corner.
-        items[i]->setRotation(layout.turned ? -90.0 : 0.0);
-        items[i]->setPos(layout.turned ? rect.bottomLeft() : rect.topLeft());
+        items[i]->setRotation(m_turned ? -90.0 : 0.0);
+        items[i]->setPos(m_turned ? rect.bottomLeft() : rect.topLeft());
     }
 }
 
@@ -346,12 +336,6 @@ void BarChart::mouseDoubleClickEvent(QMouseEvent *event)
 {
     emit doubleClicked();
     event->accept();
-}
-
-void BarChart::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    placeLabels();
 }
 
 bool BarChart::eventFilter(QObject *watched, QEvent *event)

@@ -18,6 +18,8 @@ class QValueAxis;
 
 namespace qv::platform {
 
+struct BarLabelInput;
+
 class BarChart : public QWidget
 {
     Q_OBJECT
@@ -42,13 +44,12 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuild();
     void placeLabels();
-    void placeLabelsOnce();
+    QList<BarLabelInput> labelInputs(QList<QGraphicsSimpleTextItem *> &items) const;
     bool oneRowWithGaps() const;
     QList<QList<QRectF>> barRectsInChart() const;
 
@@ -57,10 +58,20 @@ private:
     QChartView *m_view = nullptr;
     QAbstractBarSeries *m_series = nullptr;
     QValueAxis *m_valueAxis = nullptr;
-    double m_valuesMin = 0.0;   // the value axis's range before the labels' room
+    double m_valuesMin = 0.0;   // the values' own range, before the labels' room
     double m_valuesMax = 1.0;
+    // The labels are placed once for each size of the chart and each content; a layout of the
+    // chart at the same size (one that the value axis's new range causes) only moves them.
+    struct Placement
+    {
+        QSizeF size;
+        int content = -1;
+        bool operator==(const Placement &) const = default;
+    };
+    int m_content = 0;          // counts the contents shown
+    Placement m_placedFor;
+    bool m_turned = false;      // the labels read upwards
     bool m_placing = false;
-    bool m_placeAgain = false;
     QList<QList<QGraphicsSimpleTextItem *>> m_labels;
 };
 
