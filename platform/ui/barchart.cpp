@@ -316,10 +316,7 @@ void BarChart::placeLabels()
         const BarLabelLayout layout = PlaceBarLabels(inputs, plot, m_valuesMin, m_valuesMax);
         m_turned = layout.turned;
         m_placedFor = placement;
-        // The axis's step as it would round that range; the ends then whole steps that keep the room.
-        const BarAxisRange nice = niceRange(layout.axisMin, layout.axisMax);
-        const double step = (nice.max - nice.min) / std::max(1, nice.ticks - 1);
-        applyRange(*m_valueAxis, RoundBarLabelAxis(inputs, plot, m_turned, layout.axisMin, layout.axisMax, step));
+        applyRange(*m_valueAxis, RoundBarLabelAxis(inputs, plot, m_turned, layout.axisMin, layout.axisMax));
     }
     const QList<QRectF> rects = PositionBarLabels(inputs, plot, m_valueAxis->min(), m_valueAxis->max(), m_turned);
     for (int i = 0; i < items.size(); ++i) {

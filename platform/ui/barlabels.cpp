@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -173,10 +174,42 @@ std::pair<double, double> rangeFor(const Needs &needs)
     return {min, max};
 }
 
-// The least whole number of steps not below x (a hair over a whole number counts as that number).
-int wholeSteps(double x)
+// The smallest step at which an axis of `steps` steps, `down` of them under 0, holds every label:
+// over 0, a need (v, a) asks (steps - down) * step >= v + a * steps * step, under it likewise.
+// Nothing when a side's labels leave no room for its bars.
+std::optional<double> smallestStep(const Needs &needs, int steps, int down)
 {
-    return int(std::ceil(x - 1e-9 * std::max(1.0, std::abs(x))));
+    double step = 0.0;
+    for (const Need &need : needs.up) {
+        const double room = (steps - down) - need.share * steps;
+        if (need.value <= 0 && need.share <= 0)
+            continue;
+        if (room <= 0)
+            return std::nullopt;
+        step = std::max(step, need.value / room);
+    }
+    for (const Need &need : needs.down) {
+        const double room = down - need.share * steps;
+        if (need.value >= 0 && need.share <= 0)
+            continue;
+        if (room <= 0)
+            return std::nullopt;
+        step = std::max(step, -need.value / room);
+    }
+    if (!(step > 0))
+        return std::nullopt;
+    return step;
+}
+
+// The least of 1, 2 and 5 times a power of 10 not below x (x > 0).
+double roundStepUp(double x)
+{
+    const double power = std::pow(10.0, std::floor(std::log10(x)));
+    for (const double figure : {1.0, 2.0, 5.0}) {
+        if (figure * power >= x * (1.0 - 1e-9))
+            return figure * power;
+    }
+    return 10.0 * power;
 }
 
 } // namespace
@@ -214,35 +247,43 @@ QList<QRectF> PositionBarLabels(const QList<BarLabelInput> &bars, const QRectF &
 }
 
 BarAxisRange RoundBarLabelAxis(const QList<BarLabelInput> &bars, const QRectF &plot, bool turned, double axisMin,
-                               double axisMax, double step)
+                               double axisMax)
 {
-    const Needs needs = needsOf(bars, plot, axisMin, axisMax, turned);
-    // Whole steps above and under 0 for an axis of `steps` steps: each label's share of the plot is
-    // that share of the steps.
-    auto stepsUp = [&needs, step](int steps) {
-        double most = 0.0;
-        for (const Need &up : needs.up)
-            most = std::max(most, up.value / step + up.share * steps);
-        return wholeSteps(most);
-    };
-    auto stepsDown = [&needs, step](int steps) {
-        double most = 0.0;
-        for (const Need &down : needs.down)
-            most = std::max(most, -down.value / step + down.share * steps);
-        return wholeSteps(most);
-    };
-    if (plot.isEmpty() || !needs.canFit())
-        return {-stepsDown(0) * step + 0.0, stepsUp(0) * step, stepsUp(0) + stepsDown(0) + 1};
-    // Rounding one end out takes part of the other side's room: the fewest steps at which both
-    // sides still hold their labels. At most as many as leave a whole step to spare on each side,
-    // (range / step + 1) / (1 - upMost - downMost).
-    const int enough = wholeSteps(((axisMax - axisMin) / step + 1.0) / (1.0 - needs.upMost - needs.downMost));
-    int steps = std::max(1, wholeSteps((axisMax - axisMin) / step));
-    while (steps < enough && stepsUp(steps) + stepsDown(steps) > steps)
-        ++steps;
-    const int down = stepsDown(steps);
-    const int up = std::max(stepsUp(steps), steps - down);
-    return {-down * step + 0.0, up * step, up + down + 1};
+    Needs needs = needsOf(bars, plot, axisMin, axisMax, turned);
+    if (plot.isEmpty() || !needs.canFit()) {
+        // No range gives the labels room: the range is only rounded.
+        for (QList<Need> *side : {&needs.up, &needs.down}) {
+            for (Need &need : *side)
+                need.share = 0.0;
+        }
+        needs.upMost = needs.downMost = 0.0;
+    }
+    // For each count of steps and place of 0, the smallest step that holds every label, rounded up
+    // (a longer step only gives the bars' ends more room); the shortest axis wins, and of equally
+    // long ones the one nearest to four steps. Up to five steps, so that the figures read apart,
+    // or the fewest past them where the labels take so much of the plot that five cannot place 0
+    // between them; past 1 / (1 - upMost - downMost) steps a whole step always lies between the
+    // two sides' labels.
+    constexpr int kUsualSteps = 4;
+    const int most = std::max(kUsualSteps + 1, int(1.0 / (1.0 - needs.upMost - needs.downMost)) + 1);
+    BarAxisRange best{axisMin, axisMax, 2};
+    double bestSpan = std::numeric_limits<double>::infinity();
+    for (int steps = 1; steps <= most && (steps <= kUsualSteps + 1 || std::isinf(bestSpan)); ++steps) {
+        for (int down = 0; down <= steps; ++down) {
+            const std::optional<double> step = smallestStep(needs, steps, down);
+            if (!step)
+                continue;
+            const double rounded = roundStepUp(*step);
+            const double span = rounded * steps;
+            const bool shorter = span < bestSpan * (1.0 - 1e-9);
+            const bool asLong = !shorter && span <= bestSpan * (1.0 + 1e-9);
+            if (shorter || (asLong && std::abs(steps - kUsualSteps) < std::abs(best.ticks - 1 - kUsualSteps))) {
+                best = {-down * rounded + 0.0, (steps - down) * rounded, steps + 1};
+                bestSpan = span;
+            }
+        }
+    }
+    return best;
 }
 
 } // namespace qv::platform

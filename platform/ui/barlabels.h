@@ -45,12 +45,11 @@ inline constexpr double kBarLabelSpacing = 2.0;
 // lengthened for every label to fit.
 BarLabelLayout PlaceBarLabels(const QList<BarLabelInput> &bars, const QRectF &plot, double axisMin, double axisMax);
 
-// The range [axisMin, axisMax] (one at which the labels fit, from PlaceBarLabels, and over 0) given
-// round figures at once: ends whole steps of `step` from 0, the fewest steps at which every label,
-// read level or turned as decided, still fits. Where no range gives the labels room, the range is
-// just rounded out to whole steps.
+// The axis's range with round figures over [axisMin, axisMax], at which every label, read level
+// or turned as decided, still fits: ends whole steps from 0, each step 1, 2 or 5 times a power of
+// 10, as short as that allows. Where no range gives the labels room, the range is only rounded.
 BarAxisRange RoundBarLabelAxis(const QList<BarLabelInput> &bars, const QRectF &plot, bool turned, double axisMin,
-                               double axisMax, double step);
+                               double axisMax);
 
 // Where the labels stand at a range already decided, read level or turned as decided: the rects of
 // PlaceBarLabels, without deciding anything again.

@@ -401,19 +401,18 @@ private slots:
     }
 
     // Round figures keep the labels' room: rounding the top out to a whole step would take room from
-    // the labels under the negative bar, so the ends are whole steps that hold both sides.
+    // the labels under the negative bar, so the ends are whole steps that hold both sides; the axis
+    // keeps a few ticks of 1, 2 or 5 times a power of 10.
     void roundFiguresKeepTheLabelsRoom_data()
     {
         QTest::addColumn<QList<double>>("values");
-        QTest::addColumn<double>("step");
-        QTest::newRow("both sides") << QList<double>{245813.69, -1649.03} << 1e6;
-        QTest::newRow("upwards only") << QList<double>{245813.69, 12172.83} << 1e5;
-        QTest::newRow("downwards only") << QList<double>{-1.9, -0.97} << 1.0;
+        QTest::newRow("both sides") << QList<double>{245813.69, -1649.03};
+        QTest::newRow("upwards only") << QList<double>{245813.69, 12172.83};
+        QTest::newRow("downwards only") << QList<double>{-1.9, -0.97};
     }
     void roundFiguresKeepTheLabelsRoom()
     {
         QFETCH(QList<double>, values);
-        QFETCH(double, step);
         const QRectF plot(80, 10, 170, 148);
         QList<BarLabelInput> bars;
         for (int i = 0; i < values.size(); ++i)
@@ -422,12 +421,14 @@ private slots:
         const double high = std::max(0.0, *std::max_element(values.begin(), values.end()));
         const BarLabelLayout wanted = PlaceBarLabels(bars, plot, low, high);
         QVERIFY(wanted.turned && !wanted.fits);
-        const BarAxisRange axis = RoundBarLabelAxis(bars, plot, true, wanted.axisMin, wanted.axisMax, step);
+        const BarAxisRange axis = RoundBarLabelAxis(bars, plot, true, wanted.axisMin, wanted.axisMax);
         QVERIFY(axis.min <= low && axis.max >= high);
+        QVERIFY(axis.ticks >= 2 && axis.ticks <= 6);
+        const double step = (axis.max - axis.min) / (axis.ticks - 1);
+        const double figure = step / std::pow(10.0, std::floor(std::log10(step)));
+        QVERIFY2(qFuzzyCompare(figure, 1.0) || qFuzzyCompare(figure, 2.0) || qFuzzyCompare(figure, 5.0),
+                 qPrintable(QString::number(step)));
         QCOMPARE(axis.min / step, std::round(axis.min / step));
-        QCOMPARE(axis.max / step, std::round(axis.max / step));
-        QCOMPARE(axis.ticks, qRound((axis.max - axis.min) / step) + 1);
-        QVERIFY(axis.ticks <= 8);
         QVERIFY(PlaceBarLabels(bars, plot, axis.min, axis.max).fits);
         if (low < 0 && high > 0) {   // the fixture shows the fault: the ends rounded out apart lose the room
             const double min = std::floor(wanted.axisMin / step) * step;
