@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QStackedBarSeries>
+#include <QTextLayout>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -37,6 +38,25 @@ QStringList distinctNames(const QStringList &names)
         result << candidate;
     }
     return result;
+}
+
+// A category's name as the axis shows it: in lines no wider than `width` in the axis's font, broken
+// where a line may break (between any two Chinese characters, at the spaces of other text, never
+// before a full stop). The axis reads its names as rich text.
+QString wrappedName(const QString &name, const QFont &font, qreal width)
+{
+    QTextLayout layout(name, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << name.mid(line.textStart(), line.textLength()).trimmed().toHtmlEscaped();
+    }
+    layout.endLayout();
+    return lines.join(QStringLiteral("<br>"));
 }
 
 QFont pointFont(int points, bool bold = false)
@@ -133,6 +153,7 @@ void BarChart::rebuild()
     for (QAbstractAxis *axis : m_chart->axes())
         m_chart->removeAxis(axis), delete axis;
     m_series = nullptr;
+    m_categoryAxis = nullptr;
     m_valueAxis = nullptr;
 
     const int rows = m_model.rowCount();
@@ -173,7 +194,13 @@ void BarChart::rebuild()
     m_chart->addSeries(m_series);
 
     auto *categoryAxis = new QBarCategoryAxis;
+    // The names are shown whole, in lines as wide as their category (fitCategoryNames).
+    categoryAxis->setTruncateLabels(false);
+    m_categoryNames = categories;
+    for (QString &name : categories)
+        name = name.toHtmlEscaped();
     categoryAxis->append(distinctNames(categories));
+    m_categoryAxis = categoryAxis;
     categoryAxis->setTitleText(m_model.categoryAxisTitleVisible ? m_model.categoryAxisTitle : QString());
     categoryAxis->setTitleFont(pointFont(m_model.axisTitlePointSize));
     categoryAxis->setGridLinePen(QPen(m_model.gridColor, 1, Qt::SolidLine));
@@ -219,7 +246,7 @@ void BarChart::rebuild()
     // A new content: its axes and names lay the chart out before its labels are placed.
     ++m_content;
     m_chart->layout()->activate();
-    placeLabels();
+    placeNow();
 }
 
 QList<QList<QRectF>> BarChart::barRects() const
@@ -300,24 +327,67 @@ QList<BarLabelInput> BarChart::labelInputs(QList<QGraphicsSimpleTextItem *> &ite
 
 void BarChart::placeLabels()
 {
-    // The value axis lengthened here lays the chart out again; that layout only moves the labels.
+    // The layout that reports a new plot cannot be re-entered: a new size is placed from the event
+    // loop, where placing may lay the chart out again at once. Meanwhile the labels follow the bars.
     if (m_placing || !m_valueAxis)
         return;
+    if (Placement{m_chart->size(), m_content} != m_placedFor && !m_placementQueued) {
+        m_placementQueued = true;
+        QMetaObject::invokeMethod(this, &BarChart::placeNow, Qt::QueuedConnection);
+    }
+    positionLabels();
+}
+
+void BarChart::placeNow()
+{
+    m_placementQueued = false;
+    const Placement placement{m_chart->size(), m_content};
+    if (m_placing || !m_valueAxis || placement == m_placedFor)
+        return;
+    const QScopedValueRollback<bool> placing(m_placing, true);
+    // The names first: their lines take the plot's height that the labels are placed in.
+    if (fitCategoryNames())
+        m_chart->layout()->activate();
     const QRectF plot = m_chart->plotArea();
     QList<QGraphicsSimpleTextItem *> items;
     const QList<BarLabelInput> inputs = labelInputs(items);
     if (plot.isEmpty() || inputs.isEmpty())
         return;
     // Once for each size and content: whether the labels read level or turned, and the axis's
-    // range over the values' own, lengthened as far as the labels need and then given round figures.
-    const Placement placement{m_chart->size(), m_content};
-    if (placement != m_placedFor) {
-        const QScopedValueRollback<bool> placing(m_placing, true);
-        const BarLabelLayout layout = PlaceBarLabels(inputs, plot, m_valuesMin, m_valuesMax);
-        m_turned = layout.turned;
-        m_placedFor = placement;
-        applyRange(*m_valueAxis, RoundBarLabelAxis(inputs, plot, m_turned, layout.axisMin, layout.axisMax));
-    }
+    // range over the values' own, lengthened as far as the labels need and given round figures.
+    m_placedFor = placement;
+    const BarLabelLayout layout = PlaceBarLabels(inputs, plot, m_valuesMin, m_valuesMax);
+    m_turned = layout.turned;
+    applyRange(*m_valueAxis, RoundBarLabelAxis(inputs, plot, m_turned, layout.axisMin, layout.axisMax));
+    // The axis's new figures lay the chart out now rather than later; that layout only moves the
+    // labels to their bars.
+    m_chart->layout()->activate();
+    positionLabels();
+}
+
+bool BarChart::fitCategoryNames()
+{
+    const QRectF plot = m_chart->plotArea();
+    if (!m_categoryAxis || plot.isEmpty() || m_categoryNames.isEmpty())
+        return false;
+    // A little less than the category's width keeps neighbouring names apart.
+    constexpr qreal kNameSpacing = 6.0;
+    const qreal width = std::max<qreal>(1.0, plot.width() / m_categoryNames.size() - kNameSpacing);
+    QStringList shown;
+    for (const QString &name : std::as_const(m_categoryNames))
+        shown << wrappedName(name, m_categoryAxis->labelsFont(), width);
+    shown = distinctNames(shown);
+    if (shown == m_categoryAxis->categories())
+        return false;
+    m_categoryAxis->setCategories(shown);
+    return true;
+}
+
+void BarChart::positionLabels()
+{
+    const QRectF plot = m_chart->plotArea();
+    QList<QGraphicsSimpleTextItem *> items;
+    const QList<BarLabelInput> inputs = labelInputs(items);
     const QList<QRectF> rects = PositionBarLabels(inputs, plot, m_valueAxis->min(), m_valueAxis->max(), m_turned);
     for (int i = 0; i < items.size(); ++i) {
         const QRectF &rect = rects.at(i);
