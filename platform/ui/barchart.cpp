@@ -12,7 +12,9 @@
 #include <QHelpEvent>
 #include <QLegend>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QStackedBarSeries>
+#include <QTextLayout>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -36,6 +38,25 @@ QStringList distinctNames(const QStringList &names)
         result << candidate;
     }
     return result;
+}
+
+// A category's name as the axis shows it: in lines no wider than `width` in the axis's font, broken
+// where a line may break (between any two Chinese characters, at the spaces of other text, never
+// before a full stop). The axis reads its names as rich text.
+QString wrappedName(const QString &name, const QFont &font, qreal width)
+{
+    QTextLayout layout(name, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << name.mid(line.textStart(), line.textLength()).trimmed().toHtmlEscaped();
+    }
+    layout.endLayout();
+    return lines.join(QStringLiteral("<br>"));
 }
 
 QFont pointFont(int points, bool bold = false)
@@ -65,14 +86,7 @@ QString tickLabelFormat(const QValueAxis &axis)
 }
 
 // A value axis's range with round figures at its ticks, as the axis rounds the range it is given.
-struct AxisRange
-{
-    double min;
-    double max;
-    int ticks;
-};
-
-AxisRange niceRange(double low, double high)
+BarAxisRange niceRange(double low, double high)
 {
     QValueAxis scratch;
     scratch.setRange(low, high);
@@ -80,7 +94,7 @@ AxisRange niceRange(double low, double high)
     return {scratch.min(), scratch.max(), scratch.tickCount()};
 }
 
-void applyRange(QValueAxis &axis, const AxisRange &range)
+void applyRange(QValueAxis &axis, const BarAxisRange &range)
 {
     if (axis.min() != range.min || axis.max() != range.max)
         axis.setRange(range.min, range.max);
@@ -139,6 +153,7 @@ void BarChart::rebuild()
     for (QAbstractAxis *axis : m_chart->axes())
         m_chart->removeAxis(axis), delete axis;
     m_series = nullptr;
+    m_categoryAxis = nullptr;
     m_valueAxis = nullptr;
 
     const int rows = m_model.rowCount();
@@ -179,7 +194,13 @@ void BarChart::rebuild()
     m_chart->addSeries(m_series);
 
     auto *categoryAxis = new QBarCategoryAxis;
+    // The names are shown whole, in lines as wide as their category (fitCategoryNames).
+    categoryAxis->setTruncateLabels(false);
+    m_categoryNames = categories;
+    for (QString &name : categories)
+        name = name.toHtmlEscaped();
     categoryAxis->append(distinctNames(categories));
+    m_categoryAxis = categoryAxis;
     categoryAxis->setTitleText(m_model.categoryAxisTitleVisible ? m_model.categoryAxisTitle : QString());
     categoryAxis->setTitleFont(pointFont(m_model.axisTitlePointSize));
     categoryAxis->setGridLinePen(QPen(m_model.gridColor, 1, Qt::SolidLine));
@@ -222,7 +243,10 @@ void BarChart::rebuild()
             m_labels[r].append(item);
         }
     }
-    placeLabels();
+    // A new content: its axes and names lay the chart out before its labels are placed.
+    ++m_content;
+    m_chart->layout()->activate();
+    placeNow();
 }
 
 QList<QList<QRectF>> BarChart::barRects() const
@@ -286,33 +310,10 @@ QList<QList<QRectF>> BarChart::labelRects() const
     return rects;
 }
 
-void BarChart::placeLabels()
+QList<BarLabelInput> BarChart::labelInputs(QList<QGraphicsSimpleTextItem *> &items) const
 {
-    // Lengthening the value axis can lay the chart out again, which asks for the labels anew.
-    if (m_placing) {
-        m_placeAgain = true;
-        return;
-    }
-    m_placing = true;
-    for (int round = 0; round < 3; ++round) {
-        m_placeAgain = false;
-        placeLabelsOnce();
-        if (!m_placeAgain)
-            break;
-    }
-    m_placing = false;
-}
-
-void BarChart::placeLabelsOnce()
-{
-    if (m_labels.isEmpty() || !m_series || !m_valueAxis)
-        return;
-    const QRectF plot = m_chart->plotArea();
-    const QList<QList<QRectF>> bars = barRectsInChart();
-    if (plot.isEmpty() || bars.isEmpty())
-        return;
     QList<BarLabelInput> inputs;
-    QList<QGraphicsSimpleTextItem *> items;
+    const QList<QList<QRectF>> bars = barRectsInChart();
     for (int r = 0; r < m_labels.size() && r < bars.size(); ++r) {
         for (int c = 0; c < m_labels.at(r).size() && c < bars.at(r).size(); ++c) {
             QGraphicsSimpleTextItem *item = m_labels[r][c];
@@ -321,24 +322,80 @@ void BarChart::placeLabelsOnce()
             items.append(item);
         }
     }
-    // The axis runs over the values' own range, lengthened as far as the labels need (a step more
-    // where the axis's round figures take back part of the room).
-    AxisRange range = niceRange(m_valuesMin, m_valuesMax);
-    BarLabelLayout layout = PlaceBarLabels(inputs, plot, range.min, range.max);
-    for (int round = 0; round < 4 && !layout.fits; ++round) {
-        if (layout.axisMin >= range.min && layout.axisMax <= range.max)
-            break; // no range gives the labels room: they stay inside the plot as placed
-        range = niceRange(std::min(layout.axisMin, range.min), std::max(layout.axisMax, range.max));
-        layout = PlaceBarLabels(inputs, plot, range.min, range.max);
+    return inputs;
+}
+
+void BarChart::placeLabels()
+{
+    // The layout that reports a new plot cannot be re-entered: a new size is placed from the event
+    // loop, where placing may lay the chart out again at once. Meanwhile the labels follow the bars.
+    if (m_placing || !m_valueAxis)
+        return;
+    if (Placement{m_chart->size(), m_content} != m_placedFor && !m_placementQueued) {
+        m_placementQueued = true;
+        QMetaObject::invokeMethod(this, &BarChart::placeNow, Qt::QueuedConnection);
     }
-    applyRange(*m_valueAxis, range);
+    positionLabels();
+}
+
+void BarChart::placeNow()
+{
+    m_placementQueued = false;
+    const Placement placement{m_chart->size(), m_content};
+    if (m_placing || !m_valueAxis || placement == m_placedFor)
+        return;
+    const QScopedValueRollback<bool> placing(m_placing, true);
+    // The names first: their lines take the plot's height that the labels are placed in.
+    if (fitCategoryNames())
+        m_chart->layout()->activate();
+    const QRectF plot = m_chart->plotArea();
+    QList<QGraphicsSimpleTextItem *> items;
+    const QList<BarLabelInput> inputs = labelInputs(items);
+    if (plot.isEmpty() || inputs.isEmpty())
+        return;
+    // Once for each size and content: whether the labels read level or turned, and the axis's
+    // range over the values' own, lengthened as far as the labels need and given round figures.
+    m_placedFor = placement;
+    const BarLabelLayout layout = PlaceBarLabels(inputs, plot, m_valuesMin, m_valuesMax);
+    m_turned = layout.turned;
+    applyRange(*m_valueAxis, RoundBarLabelAxis(inputs, plot, m_turned, layout.axisMin, layout.axisMax));
+    // The axis's new figures lay the chart out now rather than later; that layout only moves the
+    // labels to their bars.
+    m_chart->layout()->activate();
+    positionLabels();
+}
+
+bool BarChart::fitCategoryNames()
+{
+    const QRectF plot = m_chart->plotArea();
+    if (!m_categoryAxis || plot.isEmpty() || m_categoryNames.isEmpty())
+        return false;
+    // A little less than the category's width keeps neighbouring names apart.
+    constexpr qreal kNameSpacing = 6.0;
+    const qreal width = std::max<qreal>(1.0, plot.width() / m_categoryNames.size() - kNameSpacing);
+    QStringList shown;
+    for (const QString &name : std::as_const(m_categoryNames))
+        shown << wrappedName(name, m_categoryAxis->labelsFont(), width);
+    shown = distinctNames(shown);
+    if (shown == m_categoryAxis->categories())
+        return false;
+    m_categoryAxis->setCategories(shown);
+    return true;
+}
+
+void BarChart::positionLabels()
+{
+    const QRectF plot = m_chart->plotArea();
+    QList<QGraphicsSimpleTextItem *> items;
+    const QList<BarLabelInput> inputs = labelInputs(items);
+    const QList<QRectF> rects = PositionBarLabels(inputs, plot, m_valueAxis->min(), m_valueAxis->max(), m_turned);
     for (int i = 0; i < items.size(); ++i) {
-        const QRectF &rect = layout.rects.at(i);
+        const QRectF &rect = rects.at(i);
         if (rect.isNull())
             continue;
         // A turned label reads upwards: the text's start is the room's bottom-left corner.
-        items[i]->setRotation(layout.turned ? -90.0 : 0.0);
-        items[i]->setPos(layout.turned ? rect.bottomLeft() : rect.topLeft());
+        items[i]->setRotation(m_turned ? -90.0 : 0.0);
+        items[i]->setPos(m_turned ? rect.bottomLeft() : rect.topLeft());
     }
 }
 
@@ -346,12 +403,6 @@ void BarChart::mouseDoubleClickEvent(QMouseEvent *event)
 {
     emit doubleClicked();
     event->accept();
-}
-
-void BarChart::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    placeLabels();
 }
 
 bool BarChart::eventFilter(QObject *watched, QEvent *event)

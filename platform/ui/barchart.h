@@ -1,7 +1,8 @@
 // Bar chart control: a chart model (categories, series, colours, titles, value labels) kept apart
 // from its drawing, so what a chart shows can be checked without a display. Drawn with QtCharts;
-// the value labels (any text, on every bar, a bar of 0 included, placed by PlaceBarLabels) and the
-// gap between the bars of a one-row chart are drawn here, as QtCharts has no setting for them.
+// the value labels (any text, on every bar, a bar of 0 included, placed by PlaceBarLabels), the
+// gap between the bars of a one-row chart and the category names in lines as wide as their
+// category are drawn here, as QtCharts has no setting for them (it cuts a long name short).
 #pragma once
 
 #include "platform/ui/barchartmodel.h"
@@ -14,9 +15,12 @@ class QChart;
 class QChartView;
 class QGraphicsSimpleTextItem;
 class QAbstractBarSeries;
+class QBarCategoryAxis;
 class QValueAxis;
 
 namespace qv::platform {
+
+struct BarLabelInput;
 
 class BarChart : public QWidget
 {
@@ -42,13 +46,15 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuild();
     void placeLabels();
-    void placeLabelsOnce();
+    void placeNow();
+    void positionLabels();
+    bool fitCategoryNames();
+    QList<BarLabelInput> labelInputs(QList<QGraphicsSimpleTextItem *> &items) const;
     bool oneRowWithGaps() const;
     QList<QList<QRectF>> barRectsInChart() const;
 
@@ -56,11 +62,25 @@ private:
     QChart *m_chart = nullptr;
     QChartView *m_view = nullptr;
     QAbstractBarSeries *m_series = nullptr;
+    QBarCategoryAxis *m_categoryAxis = nullptr;
+    QStringList m_categoryNames;   // the categories' names before they are fitted to their width
     QValueAxis *m_valueAxis = nullptr;
-    double m_valuesMin = 0.0;   // the value axis's range before the labels' room
+    double m_valuesMin = 0.0;   // the values' own range, before the labels' room
     double m_valuesMax = 1.0;
+    // The labels (and the category names' lines) are placed once for each size of the chart and
+    // each content; a layout of the chart at the same size (one that the value axis's new range
+    // causes) only moves them.
+    struct Placement
+    {
+        QSizeF size;
+        int content = -1;
+        bool operator==(const Placement &) const = default;
+    };
+    int m_content = 0;          // counts the contents shown
+    Placement m_placedFor;
+    bool m_turned = false;      // the labels read upwards
     bool m_placing = false;
-    bool m_placeAgain = false;
+    bool m_placementQueued = false;
     QList<QList<QGraphicsSimpleTextItem *>> m_labels;
 };
 

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 namespace qv::platform {
 
@@ -54,20 +57,14 @@ bool fitRooms(const QList<BarLabelInput> &bars, const QList<Room> &rooms, bool t
     return true;
 }
 
-struct Range
+double yOf(double value, const QRectF &plot, double axisMin, double axisMax)
 {
-    double min;
-    double max;
-};
-
-double yOf(double value, const QRectF &plot, const Range &range)
-{
-    return plot.bottom() - (value - range.min) / (range.max - range.min) * plot.height();
+    return plot.bottom() - (value - axisMin) / (axisMax - axisMin) * plot.height();
 }
 
 // Each label next to the end of its bar, beyond it (up for a bar of 0 or more, down for a negative
 // one); one that would still cover a label placed before it moves on past that label.
-QList<QRectF> placeAt(const QList<BarLabelInput> &bars, const QRectF &plot, const Range &range, bool turned)
+QList<QRectF> placeAt(const QList<BarLabelInput> &bars, const QRectF &plot, double axisMin, double axisMax, bool turned)
 {
     QList<int> order(bars.size());
     std::iota(order.begin(), order.end(), 0);
@@ -80,7 +77,7 @@ QList<QRectF> placeAt(const QList<BarLabelInput> &bars, const QRectF &plot, cons
             continue;
         const QSizeF box = boxOf(bar, turned);
         const bool down = bar.value < 0;
-        const double end = yOf(bar.value, plot, range);
+        const double end = yOf(bar.value, plot, axisMin, axisMax);
         const double left = std::clamp((bar.left + bar.right - box.width()) / 2, plot.left(),
                                        std::max(plot.left(), plot.right() - box.width()));
         QRectF rect(QPointF(left, down ? end + kBarLabelSpacing : end - kBarLabelSpacing - box.height()), box);
@@ -107,50 +104,112 @@ bool insideVertically(const QList<QRectF> &rects, const QRectF &plot)
     });
 }
 
-// The range at which each label, as far beyond its bar's end as now, ends inside the plot: a label
-// k pixels beyond a bar of value v fits under the top when (max - v) / (max - min) * height >= k,
-// over the bottom likewise. The two ends depend on each other; they settle when the labels' room
-// at both ends takes less than the plot's height. Nothing when no range gives the room.
-std::optional<Range> rangeFor(const QList<BarLabelInput> &bars, const QList<QRectF> &rects, const QRectF &plot,
-                              const Range &range)
+void keepInside(QList<QRectF> &rects, const QRectF &plot)
 {
-    const double height = plot.height();
-    struct Need
-    {
-        double value;
-        double room;
-        bool down;
-    };
-    QList<Need> needs;
-    double roomUp = 0.0;
-    double roomDown = 0.0;
-    for (int i = 0; i < bars.size(); ++i) {
-        if (rects[i].isNull())
+    for (QRectF &rect : rects) {
+        if (!rect.isNull())
+            rect.moveTop(std::clamp(rect.top(), plot.top(), std::max(plot.top(), plot.bottom() - rect.height())));
+    }
+}
+
+// What one label asks of the range: its bar's value, and the share of the plot's height that the
+// label takes beyond the bar's end (its height and the spacing, in pixels, over the plot's).
+struct Need
+{
+    double value;
+    double share;
+};
+
+// The labels' needs upwards (bars of 0 or more) and downwards (negative bars). The range's own
+// ends are needs of no share, so that every range worked out from them holds them.
+struct Needs
+{
+    QList<Need> up;
+    QList<Need> down;
+    double upMost = 0.0;     // the largest share of each side
+    double downMost = 0.0;
+    // Whether a range exists at which every label fits: the two sides' labels together are lower
+    // than the plot.
+    bool canFit() const { return upMost + downMost < 1.0; }
+};
+
+Needs needsOf(const QList<BarLabelInput> &bars, const QRectF &plot, double axisMin, double axisMax, bool turned)
+{
+    Needs needs;
+    needs.up << Need{axisMax, 0.0};
+    needs.down << Need{axisMin, 0.0};
+    for (const BarLabelInput &bar : bars) {
+        if (!hasLabel(bar))
             continue;
-        const double end = yOf(bars[i].value, plot, range);
-        const bool down = bars[i].value < 0;
-        const double room = down ? rects[i].bottom() - end : end - rects[i].top();
-        needs.append({bars[i].value, room, down});
-        (down ? roomDown : roomUp) = std::max(down ? roomDown : roomUp, room);
-    }
-    if (roomUp + roomDown >= height)
-        return std::nullopt;
-    Range wanted = range;
-    for (int round = 0; round < 200; ++round) {
-        Range next = range;
-        for (const Need &need : std::as_const(needs)) {
-            if (need.down)
-                next.min = std::min(next.min, (need.value * height - need.room * wanted.max) / (height - need.room));
-            else
-                next.max = std::max(next.max, (need.value * height - need.room * wanted.min) / (height - need.room));
+        const Need need{bar.value, (kBarLabelSpacing + boxOf(bar, turned).height()) / plot.height()};
+        if (bar.value < 0) {
+            needs.down << need;
+            needs.downMost = std::max(needs.downMost, need.share);
+        } else {
+            needs.up << need;
+            needs.upMost = std::max(needs.upMost, need.share);
         }
-        const bool settled = std::abs(next.min - wanted.min) <= 1e-9 * std::max(1.0, std::abs(wanted.min))
-                             && std::abs(next.max - wanted.max) <= 1e-9 * std::max(1.0, std::abs(wanted.max));
-        wanted = next;
-        if (settled)
-            break;
     }
-    return wanted;
+    return needs;
+}
+
+// The smallest range over the given one at which every label fits. A label taking the share a of
+// the plot above a bar of value v fits when max >= v + a * span, one under a negative bar when
+// min <= v - a * span (span = max - min). Subtracting, each pair of an upward need u and a
+// downward one d asks span >= (u.value - d.value) / (1 - u.share - d.share): the largest of these
+// is the span, and the ends follow from it.
+std::pair<double, double> rangeFor(const Needs &needs)
+{
+    double span = 0.0;
+    for (const Need &up : needs.up) {
+        for (const Need &down : needs.down)
+            span = std::max(span, (up.value - down.value) / (1.0 - up.share - down.share));
+    }
+    double max = -std::numeric_limits<double>::infinity();
+    double min = std::numeric_limits<double>::infinity();
+    for (const Need &up : needs.up)
+        max = std::max(max, up.value + up.share * span);
+    for (const Need &down : needs.down)
+        min = std::min(min, down.value - down.share * span);
+    return {min, max};
+}
+
+// The smallest step at which an axis of `steps` steps, `down` of them under 0, holds every label:
+// over 0, a need (v, a) asks (steps - down) * step >= v + a * steps * step, under it likewise.
+// Nothing when a side's labels leave no room for its bars.
+std::optional<double> smallestStep(const Needs &needs, int steps, int down)
+{
+    double step = 0.0;
+    for (const Need &need : needs.up) {
+        const double room = (steps - down) - need.share * steps;
+        if (need.value <= 0 && need.share <= 0)
+            continue;
+        if (room <= 0)
+            return std::nullopt;
+        step = std::max(step, need.value / room);
+    }
+    for (const Need &need : needs.down) {
+        const double room = down - need.share * steps;
+        if (need.value >= 0 && need.share <= 0)
+            continue;
+        if (room <= 0)
+            return std::nullopt;
+        step = std::max(step, -need.value / room);
+    }
+    if (!(step > 0))
+        return std::nullopt;
+    return step;
+}
+
+// The least of 1, 2 and 5 times a power of 10 not below x (x > 0).
+double roundStepUp(double x)
+{
+    const double power = std::pow(10.0, std::floor(std::log10(x)));
+    for (const double figure : {1.0, 2.0, 5.0}) {
+        if (figure * power >= x * (1.0 - 1e-9))
+            return figure * power;
+    }
+    return 10.0 * power;
 }
 
 } // namespace
@@ -165,33 +224,66 @@ BarLabelLayout PlaceBarLabels(const QList<BarLabelInput> &bars, const QRectF &pl
         return layout;
 
     layout.turned = !fitRooms(bars, roomsOf(bars, plot), false);
-    const Range given{axisMin, axisMax};
-    QList<QRectF> rects = placeAt(bars, plot, given, layout.turned);
-    layout.fits = insideVertically(rects, plot);
-
-    // Lengthening the axis brings the bars' ends nearer the zero line; labels that moved past
-    // others may then stand differently, so the range is worked out again from where they stand.
-    Range range = given;
-    QList<QRectF> trial = rects;
-    for (int round = 0; round < 8 && !insideVertically(trial, plot); ++round) {
-        const std::optional<Range> wanted = rangeFor(bars, trial, plot, range);
-        if (!wanted || (wanted->min == range.min && wanted->max == range.max))
-            break;
-        range = *wanted;
-        trial = placeAt(bars, plot, range, layout.turned);
+    layout.rects = placeAt(bars, plot, axisMin, axisMax, layout.turned);
+    layout.fits = insideVertically(layout.rects, plot);
+    if (!layout.fits) {
+        const Needs needs = needsOf(bars, plot, axisMin, axisMax, layout.turned);
+        if (needs.canFit())
+            std::tie(layout.axisMin, layout.axisMax) = rangeFor(needs);
     }
-    if (insideVertically(trial, plot)) {
-        layout.axisMin = range.min;
-        layout.axisMax = range.max;
-    }
-
     // At the range given, a label that would leave the plot stays inside it.
-    for (QRectF &rect : rects) {
-        if (!rect.isNull())
-            rect.moveTop(std::clamp(rect.top(), plot.top(), std::max(plot.top(), plot.bottom() - rect.height())));
-    }
-    layout.rects = rects;
+    keepInside(layout.rects, plot);
     return layout;
+}
+
+QList<QRectF> PositionBarLabels(const QList<BarLabelInput> &bars, const QRectF &plot, double axisMin, double axisMax,
+                                bool turned)
+{
+    if (plot.isEmpty() || !(axisMax > axisMin))
+        return QList<QRectF>(bars.size());
+    QList<QRectF> rects = placeAt(bars, plot, axisMin, axisMax, turned);
+    keepInside(rects, plot);
+    return rects;
+}
+
+BarAxisRange RoundBarLabelAxis(const QList<BarLabelInput> &bars, const QRectF &plot, bool turned, double axisMin,
+                               double axisMax)
+{
+    Needs needs = needsOf(bars, plot, axisMin, axisMax, turned);
+    if (plot.isEmpty() || !needs.canFit()) {
+        // No range gives the labels room: the range is only rounded.
+        for (QList<Need> *side : {&needs.up, &needs.down}) {
+            for (Need &need : *side)
+                need.share = 0.0;
+        }
+        needs.upMost = needs.downMost = 0.0;
+    }
+    // For each count of steps and place of 0, the smallest step that holds every label, rounded up
+    // (a longer step only gives the bars' ends more room); the shortest axis wins, and of equally
+    // long ones the one nearest to four steps. Up to five steps, so that the figures read apart,
+    // or the fewest past them where the labels take so much of the plot that five cannot place 0
+    // between them; past 1 / (1 - upMost - downMost) steps a whole step always lies between the
+    // two sides' labels.
+    constexpr int kUsualSteps = 4;
+    const int most = std::max(kUsualSteps + 1, int(1.0 / (1.0 - needs.upMost - needs.downMost)) + 1);
+    BarAxisRange best{axisMin, axisMax, 2};
+    double bestSpan = std::numeric_limits<double>::infinity();
+    for (int steps = 1; steps <= most && (steps <= kUsualSteps + 1 || std::isinf(bestSpan)); ++steps) {
+        for (int down = 0; down <= steps; ++down) {
+            const std::optional<double> step = smallestStep(needs, steps, down);
+            if (!step)
+                continue;
+            const double rounded = roundStepUp(*step);
+            const double span = rounded * steps;
+            const bool shorter = span < bestSpan * (1.0 - 1e-9);
+            const bool asLong = !shorter && span <= bestSpan * (1.0 + 1e-9);
+            if (shorter || (asLong && std::abs(steps - kUsualSteps) < std::abs(best.ticks - 1 - kUsualSteps))) {
+                best = {-down * rounded + 0.0, (steps - down) * rounded, steps + 1};
+                bestSpan = span;
+            }
+        }
+    }
+    return best;
 }
 
 } // namespace qv::platform

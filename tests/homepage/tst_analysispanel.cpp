@@ -8,12 +8,17 @@
 #include "homepage/frmrefresh.h"
 #include "homepage/refreshinterval.h"
 #include "homepage/twips.h"
+#include "framework/mdimain.h"
 #include "platform/ui/barchart.h"
+#include "platform/ui/screenmetrics.h"
 #include "platform/ui/spreadgrid.h"
 #include "testmain.h"
 
+#include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,6 +97,8 @@ private slots:
     void otherAnalysisNeverShowsOldChart();
     void overtakenRunDrawsNothing();
     void zoomTogglesAndRelabels();
+    void customerNamesShowAsGiven_data();
+    void customerNamesShowAsGiven();
     void panelLaidOutInside();
     void refreshFromStoredSetting_data();
     void refreshFromStoredSetting();
@@ -320,6 +327,71 @@ void tst_AnalysisPanel::zoomTogglesAndRelabels()
     QVERIFY(ui.mChartZoomed);
     QTest::mouseDClick(ui.lblNoData, Qt::LeftButton, {}, QPoint(2, 2));
     QVERIFY(!ui.mChartZoomed);
+}
+
+// The receipts chart's customer names as the page shows them, whole or shortened to their first
+// three characters and "..", at the page's sizes on an 800x600 and a 1024x768 screen, with the
+// panel enlarged or not: each name shown as given, in its own category, none cut by the axis.
+void tst_AnalysisPanel::customerNamesShowAsGiven_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("zoomed");
+    QTest::addColumn<QStringList>("names");
+    const QStringList whole{"杭州滨江青橙电子商务有限公司", "宁波曜岚商贸有限公司", "甲公司"};
+    const QStringList shortened{"杭州滨..", "宁波曜..", "甲公司"};
+    QTest::newRow("800x600") << QSize(800, 600) << false << shortened;
+    QTest::newRow("800x600, enlarged") << QSize(800, 600) << true << whole;
+    QTest::newRow("1024x768") << QSize(1024, 768) << false << shortened;
+    QTest::newRow("1024x768, enlarged") << QSize(1024, 768) << true << whole;
+}
+
+void tst_AnalysisPanel::customerNamesShowAsGiven()
+{
+    QFETCH(QSize, screen);
+    QFETCH(bool, zoomed);
+    QFETCH(QStringList, names);
+    platform::ScreenMetrics::setCurrent(platform::ScreenMetrics(96, 96, screen.width(), screen.height()));
+    const auto reset = qScopeGuard([] { platform::ScreenMetrics::resetCurrent(); });
+    DemoPageFixture f;
+    framework::MDIMain::instance()->resize(screen);
+    dlgDataFlow *page = f.showPage();
+    QVERIFY(page);
+    dlgDataFlowTest ui = inside(page);
+    click(ui.lblWork[1]);
+    auto rs = platform::Recordset::fromRows({"FCustName", "FAmountFor", "FReceiveAmountFor"},
+                                            {{"杭州滨江青橙电子商务有限公司", 245813.69, 12172.83},
+                                             {"宁波曜岚商贸有限公司", 73041.56, 11914.05},
+                                             {"甲公司", -1649.03, -1650.0}});
+    ui.ShowChartDrawing(analysis::DrawAnalysisChart(ui.analysisContext(), rs.get(), 1, 0, ui.MSChart->model()));
+    if (zoomed)
+        QTest::mouseDClick(ui.MSChart->findChild<QChartView *>()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(ui.mChartZoomed, zoomed);
+    QCOMPARE(ui.MSChart->model().rowNames, names);
+
+    // The names as the axis shows them, each in the category of its bars.
+    QChart *chart = ui.MSChart->chart();
+    auto shownNames = [chart] {
+        QMap<QString, QRectF> shown;
+        for (QGraphicsItem *item : chart->scene()->items()) {
+            auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+            if (text && text->isVisible())
+                shown.insert(text->toPlainText().remove(QLatin1Char('\n')), text->sceneBoundingRect());
+        }
+        return shown;
+    };
+    QTRY_VERIFY(shownNames().contains(names.first()));
+    const QMap<QString, QRectF> shown = shownNames();
+    const QRectF plot = chart->plotArea();
+    const double category = plot.width() / names.size();
+    for (int i = 0; i < names.size(); ++i) {
+        QVERIFY2(shown.contains(names[i]), qPrintable(QStringList(shown.keys()).join(" | ")));
+        const QRectF rect = shown.value(names[i]);
+        QVERIFY2(rect.left() >= plot.left() + i * category && rect.right() <= plot.left() + (i + 1) * category,
+                 qPrintable(names[i]));
+        QVERIFY(rect.top() >= plot.bottom() && rect.bottom() <= chart->rect().bottom());
+    }
+    if (const QString dir = qEnvironmentVariable("QV_GRAB_DIR"); !dir.isEmpty())
+        ui.MSChart->grab().save(QStringLiteral("%1/receipts-%2.png").arg(dir, QTest::currentDataTag()).replace(' ', '-'));
 }
 
 void tst_AnalysisPanel::panelLaidOutInside()

@@ -268,6 +268,65 @@ private slots:
         QTRY_VERIFY(!chart.barRects().isEmpty());
         // Waits out a new layout of the chart when the labels lengthened its value axis.
         QTRY_COMPARE(labelFault(chart), QString());
+        // Another content on the chart as shown, as a new query gives it, and back.
+        const BarChartModel other = model.rowCount() > 1 ? figures(1, {"总仓", "一号仓", "二号仓"}, {18420, 9634, 7311}, 0.5)
+                                                        : figures(3, {"应收", "实收"}, {245813.69, 12172.83, 73041.56, 11914.05, -1649.03, -1650.00}, 0.0);
+        chart.setModel(other);
+        QTRY_COMPARE(labelFault(chart), QString());
+        chart.setModel(model);
+        QTRY_COMPARE(labelFault(chart), QString());
+    }
+
+
+    // Small charts whose plot, at the range their labels want, wants another range (the value
+    // axis's figures take another width): each settles after a few layouts instead of laying itself
+    // out again for ever. Where the bars leave their labels room, the labels keep clear; bars
+    // narrower than a label's height leave none, and the labels then only stay in the plot.
+    void layoutSettles_data()
+    {
+        const QList<double> values{0.59, 1.25, -1.9, -0.97, -0.85};
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<BarChartModel>("model");
+        QTest::addColumn<bool>("room");
+        QTest::newRow("goods, 200x120")
+            << QSize(200, 120)
+            << figures(1, {"USB充电线 Type-C 1m", "LED灯泡 E27 9W", "电饭煲 4L 智能", "不锈钢保温杯 500ml", "无线鼠标 2.4G 静音"},
+                       values, 0.5)
+            << true;
+        QTest::newRow("bars touching, 190x120")
+            << QSize(190, 120) << figures(1, {"甲", "乙", "丙", "丁", "戊"}, values, 0.0) << false;
+    }
+    void layoutSettles()
+    {
+        QFETCH(QSize, size);
+        QFETCH(BarChartModel, model);
+        QFETCH(bool, room);
+        BarChart chart;
+        chart.resize(size);
+        chart.setModel(model);
+        QSignalSpy layouts(chart.chart(), &QChart::plotAreaChanged);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        auto runEvents = [](int rounds) {
+            for (int round = 0; round < rounds; ++round) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+            }
+        };
+        runEvents(20);
+        const qsizetype settled = layouts.count();
+        QVERIFY2(settled <= 4, qPrintable(QString::number(settled)));
+        runEvents(100);
+        QCOMPARE(layouts.count(), settled);
+        if (room) {
+            QCOMPARE(labelFault(chart), QString());
+        } else {
+            const QRectF plot = inWidget(chart, chart.chart()->mapRectToScene(chart.chart()->plotArea()));
+            for (const QList<QRectF> &row : chart.labelRects()) {
+                for (const QRectF &label : row)
+                    QVERIFY(plot.adjusted(-0.5, -0.5, 0.5, 0.5).contains(label));
+            }
+        }
     }
 
     // The placement from plain geometry: level while each label fits its bar's room (halfway to the
@@ -339,6 +398,45 @@ private slots:
         QVERIFY(apart(layout.rects));
         for (const QRectF &rect : std::as_const(layout.rects))
             QVERIFY(low.contains(rect));
+    }
+
+    // Round figures keep the labels' room: rounding the top out to a whole step would take room from
+    // the labels under the negative bar, so the ends are whole steps that hold both sides; the axis
+    // keeps a few ticks of 1, 2 or 5 times a power of 10.
+    void roundFiguresKeepTheLabelsRoom_data()
+    {
+        QTest::addColumn<QList<double>>("values");
+        QTest::newRow("both sides") << QList<double>{245813.69, -1649.03};
+        QTest::newRow("upwards only") << QList<double>{245813.69, 12172.83};
+        QTest::newRow("downwards only") << QList<double>{-1.9, -0.97};
+    }
+    void roundFiguresKeepTheLabelsRoom()
+    {
+        QFETCH(QList<double>, values);
+        const QRectF plot(80, 10, 170, 148);
+        QList<BarLabelInput> bars;
+        for (int i = 0; i < values.size(); ++i)
+            bars.append({100.0 + 60 * i, 122.0 + 60 * i, values[i], QSizeF(64, 14)});   // turned: 64 high
+        const double low = std::min(0.0, *std::min_element(values.begin(), values.end()));
+        const double high = std::max(0.0, *std::max_element(values.begin(), values.end()));
+        const BarLabelLayout wanted = PlaceBarLabels(bars, plot, low, high);
+        QVERIFY(wanted.turned && !wanted.fits);
+        const BarAxisRange axis = RoundBarLabelAxis(bars, plot, true, wanted.axisMin, wanted.axisMax);
+        QVERIFY(axis.min <= low && axis.max >= high);
+        QVERIFY(axis.ticks >= 2 && axis.ticks <= 6);
+        const double step = (axis.max - axis.min) / (axis.ticks - 1);
+        const double figure = step / std::pow(10.0, std::floor(std::log10(step)));
+        QVERIFY2(qFuzzyCompare(figure, 1.0) || qFuzzyCompare(figure, 2.0) || qFuzzyCompare(figure, 5.0),
+                 qPrintable(QString::number(step)));
+        QCOMPARE(axis.min / step, std::round(axis.min / step));
+        QVERIFY(PlaceBarLabels(bars, plot, axis.min, axis.max).fits);
+        if (low < 0 && high > 0) {   // the fixture shows the fault: the ends rounded out apart lose the room
+            const double min = std::floor(wanted.axisMin / step) * step;
+            const double max = std::ceil(wanted.axisMax / step) * step;
+            QVERIFY(!PlaceBarLabels(bars, plot, min, max).fits);
+        } else {
+            QCOMPARE(low < 0 ? axis.max : axis.min, 0.0);
+        }
     }
 
     // The stock chart clears its row name: a bar per store, all of them on the plot.
