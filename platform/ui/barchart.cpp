@@ -345,23 +345,35 @@ void BarChart::placeNow()
     if (m_placing || !m_valueAxis || placement == m_placedFor)
         return;
     const QScopedValueRollback<bool> placing(m_placing, true);
-    // The names first: their lines take the plot's height that the labels are placed in.
-    if (fitCategoryNames())
-        m_chart->layout()->activate();
-    const QRectF plot = m_chart->plotArea();
-    QList<QGraphicsSimpleTextItem *> items;
-    const QList<BarLabelInput> inputs = labelInputs(items);
-    if (plot.isEmpty() || inputs.isEmpty())
-        return;
+    // The plot's width depends on the value axis's figures: the placement starts from the values'
+    // own range, not from what an earlier size left, so that it depends on this size and content
+    // alone.
+    applyRange(*m_valueAxis, niceRange(m_valuesMin, m_valuesMax));
+    m_chart->layout()->activate();
     // Once for each size and content: whether the labels read level or turned, and the axis's
     // range over the values' own, lengthened as far as the labels need and given round figures.
-    m_placedFor = placement;
-    const BarLabelLayout layout = PlaceBarLabels(inputs, plot, m_valuesMin, m_valuesMax);
-    m_turned = layout.turned;
-    applyRange(*m_valueAxis, RoundBarLabelAxis(inputs, plot, m_turned, layout.axisMin, layout.axisMax));
-    // The axis's new figures lay the chart out now rather than later; that layout only moves the
-    // labels to their bars.
-    m_chart->layout()->activate();
+    // The new figures may take or give the plot some width: the placement is made again, for the
+    // plot they leave, a fixed number of times.
+    constexpr int kPasses = 3;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        // The names first: their lines take the plot's height that the labels are placed in.
+        if (fitCategoryNames())
+            m_chart->layout()->activate();
+        const QRectF plot = m_chart->plotArea();
+        QList<QGraphicsSimpleTextItem *> items;
+        const QList<BarLabelInput> inputs = labelInputs(items);
+        if (plot.isEmpty() || inputs.isEmpty())
+            return;
+        m_placedFor = placement;
+        const BarLabelLayout layout = PlaceBarLabels(inputs, plot, m_valuesMin, m_valuesMax);
+        m_turned = layout.turned;
+        applyRange(*m_valueAxis, RoundBarLabelAxis(inputs, plot, m_turned, layout.axisMin, layout.axisMax));
+        // The axis's new figures lay the chart out now rather than later; that layout only moves
+        // the labels to their bars.
+        m_chart->layout()->activate();
+        if (m_chart->plotArea() == plot)
+            break;
+    }
     positionLabels();
 }
 

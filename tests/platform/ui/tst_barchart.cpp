@@ -329,6 +329,41 @@ private slots:
         }
     }
 
+    // The labels' placement depends on the chart's size and content alone, not on the sizes it had
+    // before: the plot's width that the placement starts from is not the one an earlier placement's
+    // axis figures left behind. As the home page shows its first analysis when built and when made
+    // anew.
+    void placementDependsOnlyOnSizeAndContent()
+    {
+        const BarChartModel model =
+            figures(1, {"感应小夜灯 USB充电", "蓝牙耳机 入耳式", "电热水壶 1.7L"}, {381.15, 137.50, 100.96}, 0.5);
+        const auto placedAfter = [&](const QList<QSize> &sizes) {
+            BarChart chart;
+            chart.resize(sizes.constFirst());
+            chart.setModel(model);
+            chart.show();
+            if (!QTest::qWaitForWindowExposed(&chart))
+                return QString();
+            for (const QSize &size : sizes) {
+                chart.resize(size);
+                for (int round = 0; round < 20; ++round) {
+                    QCoreApplication::sendPostedEvents();
+                    QCoreApplication::processEvents();
+                }
+            }
+            const auto *axis = qobject_cast<QValueAxis *>(chart.chart()->axes(Qt::Vertical).value(0));
+            qreal rotation = 0;
+            for (QGraphicsItem *item : chart.chart()->childItems()) {
+                if (auto *text = dynamic_cast<QGraphicsSimpleTextItem *>(item))
+                    rotation = text->rotation();
+            }
+            return QStringLiteral("%1..%2, turned %3, %4").arg(axis->min()).arg(axis->max()).arg(rotation).arg(labelFault(chart));
+        };
+        const QString direct = placedAfter({QSize(93, 95), QSize(321, 167)});
+        QCOMPARE(placedAfter({QSize(93, 95), QSize(321, 186), QSize(321, 167)}), direct);
+        QCOMPARE(placedAfter({QSize(321, 167)}), direct);
+    }
+
     // The placement from plain geometry: level while each label fits its bar's room (halfway to the
     // neighbouring bars), else turned; the axis lengthened just as far as the labels need; labels
     // kept inside a plot too low for any range to give them room.
