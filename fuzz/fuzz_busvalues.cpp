@@ -83,23 +83,20 @@ struct BusType
     char code = 'y';
     std::vector<BusType> items;
     int room = 0;
+    QByteArray signature;
 
-    QByteArray signature() const
+    static BusType basic(char code) { return BusType{code, {}, 0, QByteArray(1, code)}; }
+
+    // A container's signature, from its items' (made once: a type serves every element of an array).
+    void sign()
     {
-        switch (code) {
-        case 'a':
-            return 'a' + items[0].signature();
-        case '{':
-            return '{' + items[0].signature() + items[1].signature() + '}';
-        case '(': {
-            QByteArray fields;
-            for (const BusType &field : items)
-                fields += field.signature();
-            return '(' + fields + ')';
-        }
-        default:
-            return QByteArray(1, code);
-        }
+        signature = QByteArray(1, code);
+        for (const BusType &item : items)
+            signature += item.signature;
+        if (code == '{')
+            signature += '}';
+        else if (code == '(')
+            signature += ')';
     }
 };
 
@@ -126,7 +123,7 @@ public:
             check(dbus_message_iter_open_container(array, DBUS_TYPE_DICT_ENTRY, nullptr, &entry));
             const QString key = appendText(&entry);
             const BusType type = variantContent(kMaxDepth - 3);
-            check(dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, type.signature().constData(), &variant));
+            check(dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, type.signature.constData(), &variant));
             expected.insert(key, appendValue(&variant, type)); // a later entry of the same key wins, as in QtDBus
             check(dbus_message_iter_close_container(&entry, &variant));
             check(dbus_message_iter_close_container(array, &entry));
@@ -138,16 +135,15 @@ private:
     BusType readType(int room)
     {
         const uint8_t byte = m_in.next();
-        BusType type;
-        type.code = byte != 0 && std::strchr(kTypeCodes, byte) ? char(byte) : kTypeCodes[byte % 16];
-        if (type.code == 'a' && m_in.peek() == '{') {
+        char code = byte != 0 && std::strchr(kTypeCodes, byte) ? char(byte) : kTypeCodes[byte % 16];
+        if (code == 'a' && m_in.peek() == '{') {
             m_in.next();
-            type.code = '{';
+            code = '{';
         }
-        const int needs = type.code == '{' ? 2 : 1;
-        if (isContainer(type.code) && room < needs)
-            type.code = kBasicCodes[byte % 12];
-        switch (type.code) {
+        if (isContainer(code) && room < (code == '{' ? 2 : 1))
+            code = kBasicCodes[byte % 12];
+        BusType type = BusType::basic(code);
+        switch (code) {
         case 'v':
             type.room = room - 1;
             break;
@@ -155,11 +151,11 @@ private:
             type.items.push_back(readType(room - 1));
             break;
         case '{': {
-            BusType entry;
-            entry.code = '{';
             const uint8_t key = m_in.next();
-            entry.items.push_back(BusType{key != 0 && std::strchr(kBasicCodes, key) ? char(key) : kBasicCodes[key % 12]});
+            BusType entry = BusType::basic('{');
+            entry.items.push_back(BusType::basic(key != 0 && std::strchr(kBasicCodes, key) ? char(key) : kBasicCodes[key % 12]));
             entry.items.push_back(readType(room - 2));
+            entry.sign();
             if (m_in.peek() == '}')
                 m_in.next();
             type.code = 'a';
@@ -172,11 +168,12 @@ private:
             if (m_in.peek() == ')')
                 m_in.next();
             if (type.items.empty())
-                type.items.push_back(BusType{});
+                type.items.push_back(BusType::basic('y'));
             break;
         default:
-            break;
+            return type;
         }
+        type.sign();
         return type;
     }
 
@@ -184,8 +181,8 @@ private:
     BusType variantContent(int room)
     {
         BusType type = readType(room);
-        if (type.signature().size() > kMaxSignature)
-            return BusType{'s'};
+        if (type.signature.size() > kMaxSignature)
+            return BusType::basic('s');
         return type;
     }
 
@@ -290,7 +287,7 @@ private:
             return kRefused;
         }
         case 'g': {
-            QByteArray signature = readType(kMaxDepth).signature();
+            QByteArray signature = readType(kMaxDepth).signature;
             if (signature.size() > kMaxSignature)
                 signature.clear();
             const char *data = signature.constData();
@@ -300,7 +297,7 @@ private:
         case 'v': {
             const BusType content = variantContent(type.room);
             DBusMessageIter variant;
-            check(dbus_message_iter_open_container(it, DBUS_TYPE_VARIANT, content.signature().constData(), &variant));
+            check(dbus_message_iter_open_container(it, DBUS_TYPE_VARIANT, content.signature.constData(), &variant));
             const QVariant value = appendValue(&variant, content); // the reader unwraps it
             check(dbus_message_iter_close_container(it, &variant));
             return value;
@@ -323,7 +320,7 @@ private:
     // Byte strings, lists of texts and a{sv} dictionaries are taken; arrays of anything else refused.
     QVariant appendArray(DBusMessageIter *it, const BusType &element)
     {
-        const QByteArray signature = element.signature();
+        const QByteArray &signature = element.signature;
         DBusMessageIter array;
         check(dbus_message_iter_open_container(it, DBUS_TYPE_ARRAY, signature.constData(), &array));
         QByteArray bytes;
