@@ -4,6 +4,7 @@
 #include "framework/mainservice.h"
 #include "framework/mdimain.h"
 #include "framework/session.h"
+#include "framework/startup.h"
 #include "platform/bus/busnames.h"
 #include "platform/bus/sessionbus.h"
 #include "platform/com/comerror.h"
@@ -201,7 +202,9 @@ private:
         Turn turn;
         if (next.work) {
             try {
-                next.call.answer(next.work());
+                QVariant result;
+                if (runCatchingProcessEnd([&] { result = next.work(); }))
+                    next.call.answer(result);
             } catch (const std::exception &e) {
                 next.call.fail(e);
             }
@@ -287,7 +290,12 @@ QVariant serveInTurn(QDBusContext *context, const QString &source, qsizetype hel
         return work();
     if (turns.free()) {
         BusTurns::Turn turn;
-        return work();
+        QVariant result;
+        // A call that ends the process (a start whose login the user left) goes unanswered: the bus
+        // tells the client once the console has left it.
+        if (!runCatchingProcessEnd([&] { result = work(); }))
+            context->setDelayedReply(true);
+        return result;
     }
     WaitingCall waiting;
     waiting.work = std::move(work);

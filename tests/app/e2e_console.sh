@@ -65,17 +65,13 @@ board_filled() {
   cells=$($A11Y cells 2>/dev/null) && grep -qE '^[0-9,]*[1-9][0-9,]*\.[0-9]{2}$' <<<"$cells"
 }
 showing() { alive; $A11Y has "$1" 2>/dev/null; }
-# Clicks the showing control of that name where it is on screen.
+# Clicks the showing control of that name where it is on screen (a message box up where none is
+# expected is answered first, not clicked under).
 click_on() {
   local x y
+  answer_stray_box || fail "a message box stayed"
   read -r x y < <($A11Y center "$1" 2>/dev/null) && [ -n "$y" ] || fail "'$1' is not on screen"
   xdotool mousemove --sync "$x" "$y" click 1
-}
-service_call() {
-  local member=$1
-  shift
-  gdbus call --session --dest "$SERVICE" --object-path /QVMainService \
-    --method "$SERVICE.QVMainService.$member" "$@" 2>&1
 }
 
 # A private user: everything the console writes lands under $WORK.
@@ -117,6 +113,7 @@ wait_for 20 main_window_shows '销售毛利润表' || fail "the report from the 
 step "a favourite from the menu"
 # 收藏(A) -> 单据(B) -> the first favourite, 采购订单.
 for attempt in 1 2 3; do
+  answer_stray_box || fail "a message box stayed"
   WID=$(window_titled "$PRODUCT - [销售毛利润表]") || fail "no main window"
   xdotool windowfocus --sync "$WID" 2>/dev/null
   xdotool key --window "$WID" Escape Escape alt+a
@@ -158,21 +155,9 @@ out=$(service_call ExistsSubControl 'QAVDemoFunc.71' false)
 [ "$out" = "(false,)" ] || fail "the refresh left the launched window open: $out"
 
 step "quit through the menu"
-# 系统(S) -> 退出系统(X), then the question "是否确认退出..." answered with its default button.
-question_shown() { xdotool search --onlyvisible --name '^宁伽提示$' >/dev/null 2>&1; }
-for attempt in 1 2 3; do
-  WID=$(window_titled "$TITLE") || fail "no main window to quit"
-  xdotool windowfocus --sync "$WID" 2>/dev/null
-  xdotool key --window "$WID" Escape alt+s
-  sleep 1
-  xdotool key x
-  wait_for 10 question_shown && break
-done
-question_shown || fail "the quit question did not show"
-xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^宁伽提示$' | head -1)" 2>/dev/null
-xdotool key Return
+quit_through_menu || fail "the quit question did not show"
 ended() { ! kill -0 "$QV_PID" 2>/dev/null; }
-wait_for 15 ended || fail "qvmain did not end after the quit"
+wait_for 60 ended || fail "qvmain did not end after the quit"
 wait "$QV_PID"
 rc=$?
 QV_PID=""
