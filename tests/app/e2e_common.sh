@@ -29,6 +29,13 @@ service_call() {
 window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
 shows() { [ -n "$(window_of "$1")" ]; }
 gone() { ! shows "$1"; }
+# The titles of the visible windows that have one, for a failure's report.
+windows_on_screen() {
+  local wid
+  for wid in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    printf "'%s' " "$(xdotool getwindowname "$wid" 2>/dev/null)"
+  done
+}
 # The window of that title, focused for the keys that follow (keys then go through the X server's
 # input, as a user's do).
 focused() {

@@ -31,6 +31,7 @@ trap cleanup EXIT
 CASE=""
 fail() {
   echo "FAIL ($CASE): $*" >&2
+  echo "--- windows on screen: $(windows_on_screen)" >&2
   local log
   for log in "$WORK"/*.log; do
     [ -f "$log" ] && { echo "--- $(basename "$log"):" >&2; cat "$log" >&2; }
@@ -56,14 +57,22 @@ answer_box() {
   done
   fail "the message stayed: $1"
 }
-# leave_dialog escape|cancel: the login dialog is left with Esc or its 取消 button, again until it
-# has gone (a key or click that comes while the window is still being mapped is lost); a message box
-# over it is answered first.
+# leave_dialog escape|cancel PID: the login dialog is left with Esc or its 取消 button, again while
+# it shows until that console has ended (a key or click that comes while the window is still being
+# mapped is lost; a search of the windows can miss one that is there); a message box over the dialog
+# is answered first. The console's status is then for ended to check.
 leave_dialog() {
-  local until=$((SECONDS + 30)) wid
+  local until=$((SECONDS + 60)) wid
   wait_for 60 shows '^系统登录' || fail "no login dialog"
-  while wid=$(focused '^系统登录'); do
-    [ $SECONDS -ge $until ] && fail "the login dialog stayed"
+  while kill -0 "$2" 2>/dev/null; do
+    if [ $SECONDS -ge $until ]; then
+      shows '^系统登录' && fail "the login dialog stayed"
+      fail "console did not end after its login dialog"
+    fi
+    if ! wid=$(focused '^系统登录'); then
+      sleep 0.2
+      continue
+    fi
     if shows '^宁伽提示$'; then
       answer_stray_box || fail "a message box stayed over the login dialog"
       continue
@@ -139,12 +148,12 @@ export QAV_SYSTEM_DIR="$WORK/demo/suite" QV_APP_DIR="$WORK/demo" QV_COMPONENT_DI
 
 case_dialog_escape() {
   start console
-  leave_dialog escape
+  leave_dialog escape "$PID"
   ended console "$PID"
 }
 case_dialog_cancel_button() {
   start console
-  leave_dialog cancel
+  leave_dialog cancel "$PID"
   ended console "$PID"
 }
 # The dialog's own message for the refused login (or for a user name that a key lost), then 取消.
@@ -158,7 +167,7 @@ case_dialog_refused_then_cancel() {
   xdotool type --window "$wid" 'wrong'
   xdotool key --window "$wid" Return
   answer_box "the refused login"
-  leave_dialog cancel
+  leave_dialog cancel "$PID"
   ended console "$PID"
 }
 case_handover_wrong_password() {
@@ -172,12 +181,12 @@ case_handover_unknown_account_set() {
 # A block that does not open under the user's key, and one without a user: the dialog follows.
 case_handover_unreadable_then_escape() {
   start console 'TBXParams=AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA;AlgID=1'
-  leave_dialog escape
+  leave_dialog escape "$PID"
   ended console "$PID"
 }
 case_handover_without_user_then_escape() {
   start console "$(handover 'AcctID=1;Passwd=x;')"
-  leave_dialog escape
+  leave_dialog escape "$PID"
   ended console "$PID"
 }
 # Without the parameter decoder the console says so, and the dialog follows.
@@ -189,7 +198,7 @@ case_no_decoder_then_escape() {
   done
   QV_COMPONENT_DIR="$folder" start console "$(handover "Username=Administrator;AcctID=1;Passwd=$PASSWORD;")"
   answer_box "the missing decoder"
-  leave_dialog escape
+  leave_dialog escape "$PID"
   ended console "$PID"
 }
 # A waiting console that a client starts without a login dictionary shows the login dialog; left,
@@ -198,7 +207,7 @@ case_no_decoder_then_escape() {
 embedding_dialog_left() {
   start_waiting
   enter_async '{}'
-  leave_dialog "$1"
+  leave_dialog "$1" "$PID"
   ended console "$PID"
   wait_for 30 entered || fail "the client's call did not return"
   [ "$(cat "$WORK/enter.rc")" -ne 0 ] || fail "the client's call was answered: $(cat "$WORK/enter.out")"
@@ -233,7 +242,7 @@ case_second_start_during_login() {
   start second
   ended second "$PID"
   kill -0 "$first" 2>/dev/null || fail "the first console ended"
-  leave_dialog escape
+  leave_dialog escape "$first"
   ended first "$first"
 }
 
