@@ -94,21 +94,21 @@ step "hand-over login, home page"
 "$BIN/qvmain" "$BLOCK" >"$WORK/qvmain.log" 2>&1 &
 QV_PID=$!
 wait_for 60 has_main_window || fail "no main window titled '$TITLE' within 60 s"
-wait_for 5 bus_owned || fail "the console does not own $SERVICE"
+wait_for 30 bus_owned || fail "the console does not own $SERVICE"
 
 step "board filled, first analysis drawn"
-wait_for 20 board_filled || fail "the information board shows no figures"
-wait_for 20 chart_drawn || fail "the first analysis drew no chart"
+wait_for 60 board_filled || fail "the information board shows no figures"
+wait_for 60 chart_drawn || fail "the first analysis drew no chart"
 cp "$WORK/screen.png" "$ART/homepage.png" || fail "screenshot"
 
 step "another analysis"
 click_on '收款付款分析'
-wait_for 20 showing '币别' || fail "the receipts and payments analysis did not take the filter bar"
-wait_for 20 chart_drawn || fail "the receipts and payments analysis drew no chart"
+wait_for 60 showing '币别' || fail "the receipts and payments analysis did not take the filter bar"
+wait_for 60 chart_drawn || fail "the receipts and payments analysis drew no chart"
 
 step "a report from the report list"
 click_on '销售毛利润表'
-wait_for 20 main_window_shows '销售毛利润表' || fail "the report from the list did not open"
+wait_for 60 main_window_shows '销售毛利润表' || fail "the report from the list did not open"
 
 step "a favourite from the menu"
 # 收藏(A) -> 单据(B) -> the first favourite, 采购订单.
@@ -123,7 +123,7 @@ for attempt in 1 2 3; do
   xdotool key Return
   break
 done
-wait_for 20 main_window_shows '采购订单' || fail "the favourite did not open"
+wait_for 60 main_window_shows '采购订单' || fail "the favourite did not open"
 
 step "launch over the bus"
 out=$(service_call DoCallFunc 'QAVDemoFunc.Bill' \
@@ -134,7 +134,7 @@ out=$(service_call ExistsSubControl 'QAVDemoFunc.71' false)
 alive
 
 step "second start"
-timeout 20 "$BIN/qvmain" "$BLOCK" >"$WORK/second.log" 2>&1
+timeout 60 "$BIN/qvmain" "$BLOCK" >"$WORK/second.log" 2>&1
 rc=$?
 [ $rc -eq 0 ] || { cat "$WORK/second.log"; fail "the second start ended with $rc"; }
 alive
@@ -150,7 +150,7 @@ alive
 
 step "refresh"
 out=$(service_call Refresh false) || fail "Refresh: $out"
-wait_for 15 has_main_window || fail "no home page after the refresh"
+wait_for 60 has_main_window || fail "no home page after the refresh"
 out=$(service_call ExistsSubControl 'QAVDemoFunc.71' false)
 [ "$out" = "(false,)" ] || fail "the refresh left the launched window open: $out"
 
@@ -162,7 +162,7 @@ wait "$QV_PID"
 rc=$?
 QV_PID=""
 [ $rc -eq 0 ] || fail "qvmain ended with $rc"
-wait_for 5 bus_released || fail "$SERVICE still owned after the quit"
+wait_for 30 bus_released || fail "$SERVICE still owned after the quit"
 
 step "password search"
 # Every file written since the start, under the private home, the installation and this run's

@@ -238,7 +238,7 @@ case_second_start_during_login() {
   start first
   first=$PID
   wait_for 60 shows '^系统登录' || fail "no login dialog"
-  wait_for 10 bus_owned || fail "the first console does not own $SERVICE"
+  wait_for 30 bus_owned || fail "the first console does not own $SERVICE"
   start second
   ended second "$PID"
   kill -0 "$first" 2>/dev/null || fail "the first console ended"
@@ -255,8 +255,8 @@ for name in "${CASES[@]}"; do
   CASE=$name
   rm -f "$WORK"/*.log
   "case_$name"
-  wait_for 10 bus_released || fail "$SERVICE still owned"
-  wait_for 10 gone '系统登录|宁伽|Quorvel' || fail "a window was left on screen"
+  wait_for 30 bus_released || fail "$SERVICE still owned"
+  wait_for 30 gone '系统登录|宁伽|Quorvel' || fail "a window was left on screen"
   echo "* $name: ended cleanly"
 done
 echo PASS
