@@ -28,20 +28,21 @@ service_call() {
 # Windows by title (an extended regular expression, as xdotool searches). A window destroyed while
 # the search walks the windows ends the search with an X error and nothing found, though the one
 # sought is there: such a search is made again.
-window_of() {
+windows_of() {
   local out attempt
   for attempt in 1 2 3 4 5 6 7 8 9 10; do
     out=$(xdotool search --onlyvisible --name "$1" 2>&1)
     grep -qv '^[0-9]*$' <<<"$out" || break
   done
-  grep -m1 '^[0-9][0-9]*$' <<<"$out"
+  grep '^[0-9][0-9]*$' <<<"$out"
 }
+window_of() { windows_of "$1" | head -1; }
 shows() { [ -n "$(window_of "$1")" ]; }
 gone() { ! shows "$1"; }
 # The titles of the visible windows that have one, for a failure's report.
 windows_on_screen() {
   local wid
-  for wid in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+  for wid in $(windows_of '.'); do
     printf "'%s' " "$(xdotool getwindowname "$wid" 2>/dev/null)"
   done
 }

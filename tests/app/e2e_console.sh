@@ -41,7 +41,7 @@ alive() { kill -0 "$QV_PID" 2>/dev/null || fail "qvmain ended unexpectedly"; }
 # The visible top-level window whose title is exactly the given one.
 window_titled() {
   local id
-  for id in $(xdotool search --onlyvisible --name "$PRODUCT" 2>/dev/null); do
+  for id in $(windows_of "$PRODUCT"); do
     if [ "$(xdotool getwindowname "$id")" = "$1" ]; then
       echo "$id"
       return 0
