@@ -212,7 +212,9 @@ private:
         Turn turn;
         if (next.work) {
             try {
-                next.call.answer(next.work());
+                QVariant result;
+                if (runCatchingProcessEnd([&] { result = next.work(); }))
+                    next.call.answer(result);
             } catch (const std::exception &e) {
                 next.call.fail(e);
             }
@@ -316,7 +318,12 @@ QVariant serveInTurn(QDBusContext *context, const QString &source, qsizetype hel
     turns.refuseWhenEnding(source);
     if (turns.canServeNow()) {
         BusTurns::Turn turn;
-        return work();
+        QVariant result;
+        // A call that ends the process (a start whose login the user left) goes unanswered: the bus
+        // tells the client once the console has left it.
+        if (!runCatchingProcessEnd([&] { result = work(); }))
+            context->setDelayedReply(true);
+        return result;
     }
     WaitingCall waiting;
     waiting.work = std::move(work);

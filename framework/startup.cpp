@@ -12,6 +12,7 @@
 #include "platform/ui/messagepresenter.h"
 
 #include <QApplication>
+#include <QEventLoopLocker>
 #include <QLocale>
 #include <QMdiSubWindow>
 #include <QThread>
@@ -87,9 +88,17 @@ void endProcessNow(int code)
     if (gProcessEnder)
         gProcessEnder(code);
     const auto *app = dynamic_cast<const ConsoleApplication *>(QCoreApplication::instance());
-    if (app && app->canUnwindToRun())
+    if (app && app->canUnwind())
         throw ProcessEnd{code};
     std::exit(code);
+}
+
+bool runCatchingProcessEnd(const std::function<void()> &call)
+{
+    if (auto *app = dynamic_cast<ConsoleApplication *>(QCoreApplication::instance()))
+        return app->catchProcessEnd(call);
+    call();
+    return true;
 }
 
 // The console's language sets the toolkit's default locale; the code page is the system's own.
@@ -101,17 +110,34 @@ bool isCodePage936(const QLocale &systemLocale)
 
 ConsoleApplication::ConsoleApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
+// An unwind point for as long as the scope lasts.
+class ConsoleApplication::UnwindScope
+{
+public:
+    UnwindScope(std::vector<UnwindPoint> &points, UnwindPoint point) : m_points(points) { points.push_back(point); }
+    ~UnwindScope() { m_points.pop_back(); }
+    UnwindScope(const UnwindScope &) = delete;
+    UnwindScope &operator=(const UnwindScope &) = delete;
+
+private:
+    std::vector<UnwindPoint> &m_points;
+};
+
 int ConsoleApplication::run(const std::function<bool()> &start)
 {
     int code = 0;
+    m_endCode.reset();
     try {
-        m_starting = true;
-        const bool loop = start();
-        m_starting = false;
-        if (loop)
-            return exec();
+        bool loop = false;
+        {
+            const UnwindScope scope(m_unwindPoints, {});
+            loop = start();
+        }
+        if (loop) {
+            code = exec();
+            return m_endCode.value_or(code);
+        }
     } catch (const ProcessEnd &end) {
-        m_starting = false;
         code = end.code;
     }
     // Components released during the start wait for the loop to delete them; none follows.
@@ -119,9 +145,26 @@ int ConsoleApplication::run(const std::function<bool()> &start)
     return code;
 }
 
-bool ConsoleApplication::canUnwindToRun() const
+bool ConsoleApplication::catchProcessEnd(const std::function<void()> &call)
 {
-    return m_starting && m_handling == 0 && QThread::currentThread()->loopLevel() == 0;
+    try {
+        const UnwindScope scope(m_unwindPoints, {m_handling, QThread::currentThread()->loopLevel()});
+        call();
+        return true;
+    } catch (const ProcessEnd &end) {
+        // Every loop returns, nested ones first; run() returns the code once the outermost has.
+        m_endCode = end.code;
+        exit(end.code);
+        return false;
+    }
+}
+
+bool ConsoleApplication::canUnwind() const
+{
+    if (m_unwindPoints.empty())
+        return false;
+    const UnwindPoint &point = m_unwindPoints.back();
+    return point.handling == m_handling && point.loopLevel == QThread::currentThread()->loopLevel();
 }
 
 bool ConsoleApplication::notify(QObject *receiver, QEvent *event)
@@ -236,10 +279,16 @@ void StartConsole(Dictionary *dictLoginInfo)
         return;
     }
     gParamLoginUsed = false;
-    if (!dictLoginInfo)
+    // Started by a client inside the loop, the console has no window but the login dialog: the loop
+    // must not take its closing for the last window closed and quit before the main window shows.
+    // What ends the start (the dialog left, an error) still ends a console without a window.
+    std::optional<QEventLoopLocker> keepLoop;
+    if (!dictLoginInfo) {
+        keepLoop.emplace();
         StartInteractive();
-    else
+    } else {
         LoginWithDict(dictLoginInfo);
+    }
     ResetLanguage(QString());
     MDIMain::instance()->showMaximized();
     gConsoleStarted = true;

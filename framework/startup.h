@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QString>
 #include <functional>
+#include <optional>
+#include <vector>
 
 class QLocale;
 class QMdiSubWindow;
@@ -72,13 +74,19 @@ bool isConsoleEnding();
 int eventsBeingHandled();
 
 // Ends the process at once (start-up refusals): nothing more of the console runs. Tests replace it
-// to observe the request. During the start that ConsoleApplication::run runs straight from main()
-// (no event being handled, no nested loop) it unwinds there as ProcessEnd, and the process ends as
-// at any other end, its application and windows destroyed; anywhere else unwinding would cross the
-// toolkit's frames, and the process exits without it.
+// to observe the request. Where no event is handled and no loop nested between the request and the
+// start that ConsoleApplication::run runs straight from main(), or a client's call that
+// runCatchingProcessEnd serves inside the loop, it unwinds there as ProcessEnd, and the process ends
+// as at any other end: run() returns the code, the application and its windows destroyed. Anywhere
+// else unwinding would cross the toolkit's frames, and the process exits without it.
 using ProcessEnder = std::function<void(int code)>;
 void setProcessEnder(ProcessEnder ender);
 [[noreturn]] void endProcessNow(int code = 0);
+
+// Runs call, a client's call served inside the toolkit's loop, as a place that an end of the process
+// requested inside it unwinds to: the loop is then asked to quit with the end's code, and False
+// comes back (the call has ended the process; nothing more of it runs). Errors reach the caller.
+bool runCatchingProcessEnd(const std::function<void()> &call);
 
 // Not an error: nothing on the way may catch it (no catch (...) that swallows).
 struct ProcessEnd
@@ -92,18 +100,30 @@ class ConsoleApplication : public QApplication
 public:
     ConsoleApplication(int &argc, char **argv);
     // Runs start (the start-up before the loop; False: no loop follows), then the loop; returns the
-    // process's exit code, also for an end of the process requested by the start.
+    // process's exit code, also for an end of the process requested by the start or by a call
+    // served in the loop.
     int run(const std::function<bool()> &start);
-    // Whether endProcessNow may unwind to run.
-    bool canUnwindToRun() const;
+    // Runs call as a place that endProcessNow may unwind to (runCatchingProcessEnd); False when it
+    // ended the process.
+    bool catchProcessEnd(const std::function<void()> &call);
+    // Whether endProcessNow may unwind now: to run() or to catchProcessEnd().
+    bool canUnwind() const;
     int eventsBeingHandled() const { return m_handling; }
 
 protected:
     bool notify(QObject *receiver, QEvent *event) override;
 
 private:
-    bool m_starting = false;
+    // Where an end of the process may unwind to: the events being handled and the loops nested there.
+    struct UnwindPoint
+    {
+        int handling = 0;
+        int loopLevel = 0;
+    };
+    class UnwindScope;
+    std::vector<UnwindPoint> m_unwindPoints;
     int m_handling = 0; // events being handled, nested ones included
+    std::optional<int> m_endCode; // an end of the process requested inside the loop
 };
 
 } // namespace qv::framework

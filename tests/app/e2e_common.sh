@@ -1,4 +1,6 @@
-# Shared by the end-to-end scripts beside it (sourced): waiting, and the console's bus name.
+# Shared by the end-to-end scripts beside it (sourced): waiting, the console's bus name and its bus
+# calls, and the windows on the X server. The scripts' X server runs without key auto-repeat (Xvfb
+# -r): on a busy machine a key held between press and release would otherwise come twice.
 SERVICE=com.quorvel.QAVZOLTRptMain
 
 # wait_for SECONDS COMMAND...: polls the command every 0.2 s until it succeeds; false after the time.
@@ -15,3 +17,71 @@ bus_owned() {
     --method org.freedesktop.DBus.NameHasOwner "$SERVICE" 2>/dev/null | grep -q true
 }
 bus_released() { ! bus_owned; }
+# service_call MEMBER ARGS...: a call of the console's automation service; its answer (or error) printed.
+service_call() {
+  local member=$1
+  shift
+  gdbus call --session --timeout 120 --dest "$SERVICE" --object-path /QVMainService \
+    --method "$SERVICE.QVMainService.$member" "$@" 2>&1
+}
+
+# Windows by title (an extended regular expression, as xdotool searches). A window destroyed while
+# the search walks the windows ends the search with an X error and nothing found, though the one
+# sought is there: such a search is made again.
+windows_of() {
+  local out attempt
+  for attempt in 1 2 3 4 5 6 7 8 9 10; do
+    out=$(xdotool search --onlyvisible --name "$1" 2>&1)
+    grep -qv '^[0-9]*$' <<<"$out" || break
+  done
+  grep '^[0-9][0-9]*$' <<<"$out"
+}
+window_of() { windows_of "$1" | head -1; }
+shows() { [ -n "$(window_of "$1")" ]; }
+gone() { ! shows "$1"; }
+# The titles of the visible windows that have one, for a failure's report.
+windows_on_screen() {
+  local wid
+  for wid in $(windows_of '.'); do
+    printf "'%s' " "$(xdotool getwindowname "$wid" 2>/dev/null)"
+  done
+}
+# The window of that title, focused for the keys that follow (keys then go through the X server's
+# input, as a user's do).
+focused() {
+  local wid
+  wid=$(window_of "$1") && [ -n "$wid" ] || return 1
+  xdotool windowfocus --sync "$wid" 2>/dev/null
+  echo "$wid"
+}
+# A message box of the console (titled 宁伽提示) that is up where the script expects none, after a
+# key delivered late or a message that came late on a busy machine, is answered with its default
+# button (Return) before the script types or clicks on: never typed or clicked under. Says so.
+answer_stray_box() {
+  local wid
+  shows '^宁伽提示$' || return 0
+  echo "  (a message box the script did not expect: answered)"
+  wid=$(focused '^宁伽提示$') && xdotool key --window "$wid" Return 2>/dev/null
+  wait_for 10 gone '^宁伽提示$'
+}
+# The main window's title, as a pattern.
+MAIN_TITLE='^宁伽QAV锐阁版曜岚报表 - \[主界面\]$'
+# quit_through_menu: 系统(S) -> 退出系统(X) in the main window, then the question "是否确认退出..."
+# answered with its default button (Yes). Again while the question does not show (the main window
+# refuses to close until its home page has been built; a key can come before the menu is open).
+# False when it never showed.
+quit_through_menu() {
+  local attempt wid
+  for attempt in 1 2 3 4 5; do
+    answer_stray_box || return 1
+    wid=$(focused "$MAIN_TITLE") || return 0 # a question answered late: the console is ending
+    xdotool key --window "$wid" Escape alt+s
+    sleep 1
+    xdotool key x
+    if wait_for 10 shows '^宁伽提示$'; then
+      wid=$(focused '^宁伽提示$') && xdotool key --window "$wid" Return 2>/dev/null
+      return 0
+    fi
+  done
+  return 1
+}

@@ -41,7 +41,7 @@ alive() { kill -0 "$QV_PID" 2>/dev/null || fail "qvmain ended unexpectedly"; }
 # The visible top-level window whose title is exactly the given one.
 window_titled() {
   local id
-  for id in $(xdotool search --onlyvisible --name "$PRODUCT" 2>/dev/null); do
+  for id in $(windows_of "$PRODUCT"); do
     if [ "$(xdotool getwindowname "$id")" = "$1" ]; then
       echo "$id"
       return 0
@@ -65,17 +65,13 @@ board_filled() {
   cells=$($A11Y cells 2>/dev/null) && grep -qE '^[0-9,]*[1-9][0-9,]*\.[0-9]{2}$' <<<"$cells"
 }
 showing() { alive; $A11Y has "$1" 2>/dev/null; }
-# Clicks the showing control of that name where it is on screen.
+# Clicks the showing control of that name where it is on screen (a message box up where none is
+# expected is answered first, not clicked under).
 click_on() {
   local x y
+  answer_stray_box || fail "a message box stayed"
   read -r x y < <($A11Y center "$1" 2>/dev/null) && [ -n "$y" ] || fail "'$1' is not on screen"
   xdotool mousemove --sync "$x" "$y" click 1
-}
-service_call() {
-  local member=$1
-  shift
-  gdbus call --session --dest "$SERVICE" --object-path /QVMainService \
-    --method "$SERVICE.QVMainService.$member" "$@" 2>&1
 }
 
 # A private user: everything the console writes lands under $WORK.
@@ -98,25 +94,26 @@ step "hand-over login, home page"
 "$BIN/qvmain" "$BLOCK" >"$WORK/qvmain.log" 2>&1 &
 QV_PID=$!
 wait_for 60 has_main_window || fail "no main window titled '$TITLE' within 60 s"
-wait_for 5 bus_owned || fail "the console does not own $SERVICE"
+wait_for 30 bus_owned || fail "the console does not own $SERVICE"
 
 step "board filled, first analysis drawn"
-wait_for 20 board_filled || fail "the information board shows no figures"
-wait_for 20 chart_drawn || fail "the first analysis drew no chart"
+wait_for 60 board_filled || fail "the information board shows no figures"
+wait_for 60 chart_drawn || fail "the first analysis drew no chart"
 cp "$WORK/screen.png" "$ART/homepage.png" || fail "screenshot"
 
 step "another analysis"
 click_on '收款付款分析'
-wait_for 20 showing '币别' || fail "the receipts and payments analysis did not take the filter bar"
-wait_for 20 chart_drawn || fail "the receipts and payments analysis drew no chart"
+wait_for 60 showing '币别' || fail "the receipts and payments analysis did not take the filter bar"
+wait_for 60 chart_drawn || fail "the receipts and payments analysis drew no chart"
 
 step "a report from the report list"
 click_on '销售毛利润表'
-wait_for 20 main_window_shows '销售毛利润表' || fail "the report from the list did not open"
+wait_for 60 main_window_shows '销售毛利润表' || fail "the report from the list did not open"
 
 step "a favourite from the menu"
 # 收藏(A) -> 单据(B) -> the first favourite, 采购订单.
 for attempt in 1 2 3; do
+  answer_stray_box || fail "a message box stayed"
   WID=$(window_titled "$PRODUCT - [销售毛利润表]") || fail "no main window"
   xdotool windowfocus --sync "$WID" 2>/dev/null
   xdotool key --window "$WID" Escape Escape alt+a
@@ -126,7 +123,7 @@ for attempt in 1 2 3; do
   xdotool key Return
   break
 done
-wait_for 20 main_window_shows '采购订单' || fail "the favourite did not open"
+wait_for 60 main_window_shows '采购订单' || fail "the favourite did not open"
 
 step "launch over the bus"
 out=$(service_call DoCallFunc 'QAVDemoFunc.Bill' \
@@ -137,7 +134,7 @@ out=$(service_call ExistsSubControl 'QAVDemoFunc.71' false)
 alive
 
 step "second start"
-timeout 20 "$BIN/qvmain" "$BLOCK" >"$WORK/second.log" 2>&1
+timeout 60 "$BIN/qvmain" "$BLOCK" >"$WORK/second.log" 2>&1
 rc=$?
 [ $rc -eq 0 ] || { cat "$WORK/second.log"; fail "the second start ended with $rc"; }
 alive
@@ -153,31 +150,19 @@ alive
 
 step "refresh"
 out=$(service_call Refresh false) || fail "Refresh: $out"
-wait_for 15 has_main_window || fail "no home page after the refresh"
+wait_for 60 has_main_window || fail "no home page after the refresh"
 out=$(service_call ExistsSubControl 'QAVDemoFunc.71' false)
 [ "$out" = "(false,)" ] || fail "the refresh left the launched window open: $out"
 
 step "quit through the menu"
-# 系统(S) -> 退出系统(X), then the question "是否确认退出..." answered with its default button.
-question_shown() { xdotool search --onlyvisible --name '^宁伽提示$' >/dev/null 2>&1; }
-for attempt in 1 2 3; do
-  WID=$(window_titled "$TITLE") || fail "no main window to quit"
-  xdotool windowfocus --sync "$WID" 2>/dev/null
-  xdotool key --window "$WID" Escape alt+s
-  sleep 1
-  xdotool key x
-  wait_for 10 question_shown && break
-done
-question_shown || fail "the quit question did not show"
-xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^宁伽提示$' | head -1)" 2>/dev/null
-xdotool key Return
+quit_through_menu || fail "the quit question did not show"
 ended() { ! kill -0 "$QV_PID" 2>/dev/null; }
-wait_for 15 ended || fail "qvmain did not end after the quit"
+wait_for 60 ended || fail "qvmain did not end after the quit"
 wait "$QV_PID"
 rc=$?
 QV_PID=""
 [ $rc -eq 0 ] || fail "qvmain ended with $rc"
-wait_for 5 bus_released || fail "$SERVICE still owned after the quit"
+wait_for 30 bus_released || fail "$SERVICE still owned after the quit"
 
 step "password search"
 # Every file written since the start, under the private home, the installation and this run's

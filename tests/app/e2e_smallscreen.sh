@@ -4,7 +4,7 @@
 # title bar at the top and its status bar at the bottom of the screen, nothing past an edge. The
 # screenshot is kept in the build folder (e2e/smallscreen.png).
 #
-# usage (as ctest runs it): xvfb-run -a -s "-screen 0 800x600x24" dbus-run-session -- \
+# usage (as ctest runs it): xvfb-run -a -s "-screen 0 800x600x24 -r" dbus-run-session -- \
 #                           e2e_smallscreen.sh BIN_DIR ARTEFACT_DIR
 set -uo pipefail
 BIN=$1
@@ -36,7 +36,7 @@ alive() { kill -0 "$QV_PID" 2>/dev/null || fail "qvmain ended unexpectedly"; }
 # The screen's size, as "WIDTHxHEIGHT".
 screen_size() { xdpyinfo 2>/dev/null | awk '/dimensions:/ { print $2; exit }'; }
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-main_window() { xdotool search --onlyvisible --name "^$(sed 's/[][]/\\&/g' <<<"$TITLE")\$" 2>/dev/null | head -1; }
+main_window() { window_of "^$(sed 's/[][]/\\&/g' <<<"$TITLE")\$"; }
 has_main_window() { alive; [ -n "$(main_window)" ]; }
 # The main window's inner rectangle on screen and the frame the window manager put around it, as
 # shell assignments: X Y W H (inner) and LEFT RIGHT TOP BOTTOM (frame).

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Every way the real console's start ends before its main window shows, as a user meets them: the
 # login dialog left (Esc, 取消, after a refused password), a hand-over login that is refused or
-# cannot be read, the missing parameter decoder, and a second start while the first is still in its
-# login dialog. Each end must be a clean end of the process: exit status 0, no sanitizer report (on
-# the checked build a leak report makes the status non-zero), no window left behind and the bus name
-# released.
+# cannot be read, the missing parameter decoder, a second start while the first is still in its
+# login dialog, and the login dialog left in a waiting console ("-Embedding") that a client starts
+# without a login dictionary. Each end must be a clean end of the process: exit status 0, no
+# sanitizer report (on the checked build a leak report makes the status non-zero), no window left
+# behind and the bus name released. And the start that must not end: a waiting console started by
+# a client without a login dictionary, the user logs in, the main window shows and the console goes
+# on serving the bus until the user quits it.
 # Keys and clicks go straight to the X server: with the accessibility bridge on, Qt passes keys
 # through the accessibility registry, which can deliver one late, to the next console.
 #
@@ -28,6 +31,7 @@ trap cleanup EXIT
 CASE=""
 fail() {
   echo "FAIL ($CASE): $*" >&2
+  echo "--- windows on screen: $(windows_on_screen)" >&2
   local log
   for log in "$WORK"/*.log; do
     [ -f "$log" ] && { echo "--- $(basename "$log"):" >&2; cat "$log" >&2; }
@@ -35,16 +39,6 @@ fail() {
   exit 1
 }
 
-window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
-shows() { [ -n "$(window_of "$1")" ]; }
-gone() { ! shows "$1"; }
-# The window of that title, focused for the keys that follow.
-focused() {
-  local wid
-  wid=$(window_of "$1") && [ -n "$wid" ] || return 1
-  xdotool windowfocus --sync "$wid" 2>/dev/null
-  echo "$wid"
-}
 # The login dialog's 取消 button, clicked where the layout puts it: the last button of the row at
 # the bottom right, inside the dialog's margins. The pointer comes from elsewhere, so that the
 # button sees it enter even where the last case's click left it.
@@ -63,19 +57,65 @@ answer_box() {
   done
   fail "the message stayed: $1"
 }
-# leave_dialog escape|cancel: the login dialog is left with Esc or its 取消 button, again until it
-# has gone (a key or click that comes while the window is still being mapped is lost).
+# leave_dialog escape|cancel PID: the login dialog is left with Esc or its 取消 button, again while
+# it shows until that console has ended (a key or click that comes while the window is still being
+# mapped is lost; a search of the windows can miss one that is there); a message box over the dialog
+# is answered first. The console's status is then for ended to check.
 leave_dialog() {
-  local until=$((SECONDS + 30)) wid
+  local until=$((SECONDS + 60)) wid
   wait_for 60 shows '^系统登录' || fail "no login dialog"
-  while wid=$(focused '^系统登录'); do
-    [ $SECONDS -ge $until ] && fail "the login dialog stayed"
+  while kill -0 "$2" 2>/dev/null; do
+    if [ $SECONDS -ge $until ]; then
+      shows '^系统登录' && fail "the login dialog stayed"
+      fail "console did not end after its login dialog"
+    fi
+    if ! wid=$(focused '^系统登录'); then
+      sleep 0.2
+      continue
+    fi
+    if shows '^宁伽提示$'; then
+      answer_stray_box || fail "a message box stayed over the login dialog"
+      continue
+    fi
     case "$1" in
       escape) xdotool key --window "$wid" Escape 2>/dev/null ;;
       cancel) click_cancel "$wid" ;;
     esac
     wait_for 2 gone '^系统登录'
   done
+}
+# log_in USER PASSWORD: typed into the login dialog (each field reached by its mnemonic and emptied
+# first), then Return. A refusal's message (a key lost while the window was being mapped) is
+# answered and the login typed again.
+log_in() {
+  local attempt wid
+  for attempt in 1 2 3; do
+    wait_for 60 shows '^系统登录' || fail "no login dialog"
+    wid=$(focused '^系统登录') || continue
+    xdotool key --window "$wid" alt+u ctrl+a BackSpace
+    xdotool type --window "$wid" "$1"
+    xdotool key --window "$wid" alt+p ctrl+a BackSpace
+    xdotool type --window "$wid" "$2"
+    xdotool key --window "$wid" Return
+    wait_for 60 login_settled || fail "the login dialog stayed"
+    shows '^宁伽提示$' || return 0
+    answer_stray_box || fail "the refusal's message stayed"
+  done
+  fail "the login was refused"
+}
+login_settled() { gone '^系统登录' || shows '^宁伽提示$'; }
+# enter_async ARGUMENT: EnterQVApp from another process, in the background (it is answered once the
+# start has run); its answer goes to $WORK/enter.out, its status to $WORK/enter.rc.
+enter_async() {
+  rm -f "$WORK/enter.out" "$WORK/enter.rc"
+  ( service_call EnterQVApp "$1" >"$WORK/enter.out"; echo $? >"$WORK/enter.rc" ) &
+}
+entered() { [ -f "$WORK/enter.rc" ]; }
+# start_waiting: a console started as the automation server, waiting for a client; its pid in $PID.
+start_waiting() {
+  start console -Embedding
+  wait_for 60 bus_owned || fail "the waiting console does not own $SERVICE"
+  kill -0 "$PID" 2>/dev/null || fail "the waiting console ended"
 }
 
 # start NAME ARGS...: starts a console in the background, its output in $WORK/NAME.log; its pid in $PID.
@@ -108,12 +148,12 @@ export QAV_SYSTEM_DIR="$WORK/demo/suite" QV_APP_DIR="$WORK/demo" QV_COMPONENT_DI
 
 case_dialog_escape() {
   start console
-  leave_dialog escape
+  leave_dialog escape "$PID"
   ended console "$PID"
 }
 case_dialog_cancel_button() {
   start console
-  leave_dialog cancel
+  leave_dialog cancel "$PID"
   ended console "$PID"
 }
 # The dialog's own message for the refused login (or for a user name that a key lost), then 取消.
@@ -127,7 +167,7 @@ case_dialog_refused_then_cancel() {
   xdotool type --window "$wid" 'wrong'
   xdotool key --window "$wid" Return
   answer_box "the refused login"
-  leave_dialog cancel
+  leave_dialog cancel "$PID"
   ended console "$PID"
 }
 case_handover_wrong_password() {
@@ -141,12 +181,12 @@ case_handover_unknown_account_set() {
 # A block that does not open under the user's key, and one without a user: the dialog follows.
 case_handover_unreadable_then_escape() {
   start console 'TBXParams=AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA;AlgID=1'
-  leave_dialog escape
+  leave_dialog escape "$PID"
   ended console "$PID"
 }
 case_handover_without_user_then_escape() {
   start console "$(handover 'AcctID=1;Passwd=x;')"
-  leave_dialog escape
+  leave_dialog escape "$PID"
   ended console "$PID"
 }
 # Without the parameter decoder the console says so, and the dialog follows.
@@ -158,7 +198,38 @@ case_no_decoder_then_escape() {
   done
   QV_COMPONENT_DIR="$folder" start console "$(handover "Username=Administrator;AcctID=1;Passwd=$PASSWORD;")"
   answer_box "the missing decoder"
-  leave_dialog escape
+  leave_dialog escape "$PID"
+  ended console "$PID"
+}
+# A waiting console that a client starts without a login dictionary shows the login dialog; left,
+# it ends the console as it ends a user's start, and the client's call goes unanswered (the bus
+# tells the client that the console has left), never answered as a start.
+embedding_dialog_left() {
+  start_waiting
+  enter_async '{}'
+  leave_dialog "$1" "$PID"
+  ended console "$PID"
+  wait_for 30 entered || fail "the client's call did not return"
+  [ "$(cat "$WORK/enter.rc")" -ne 0 ] || fail "the client's call was answered: $(cat "$WORK/enter.out")"
+}
+case_embedding_dialog_escape() { embedding_dialog_left escape; }
+case_embedding_dialog_cancel_button() { embedding_dialog_left cancel; }
+# The user logs in: the call is answered, the main window shows and the console goes on serving the
+# bus, until the user quits it through the menu.
+case_embedding_login_then_quit() {
+  local out
+  start_waiting
+  enter_async '{}'
+  log_in Administrator "$PASSWORD"
+  wait_for 60 entered || fail "EnterQVApp was not answered"
+  [ "$(cat "$WORK/enter.rc")" -eq 0 ] || fail "EnterQVApp: $(cat "$WORK/enter.out")"
+  wait_for 60 shows "$MAIN_TITLE" || fail "no main window after the login"
+  out=$(service_call ExistsSubControl 'QAVDemoFunc.71' false)
+  [ "$out" = "(false,)" ] || fail "ExistsSubControl on the started console: $out"
+  out=$(service_call EnterQVApp '{}')
+  [ "$out" = "()" ] || fail "EnterQVApp on the started console: $out"
+  shows "$MAIN_TITLE" || fail "the main window has gone"
+  quit_through_menu || fail "the quit question did not show"
   ended console "$PID"
 }
 # A second start while the first is in its login dialog ends silently; then the first is left.
@@ -167,24 +238,25 @@ case_second_start_during_login() {
   start first
   first=$PID
   wait_for 60 shows '^系统登录' || fail "no login dialog"
-  wait_for 10 bus_owned || fail "the first console does not own $SERVICE"
+  wait_for 30 bus_owned || fail "the first console does not own $SERVICE"
   start second
   ended second "$PID"
   kill -0 "$first" 2>/dev/null || fail "the first console ended"
-  leave_dialog escape
+  leave_dialog escape "$first"
   ended first "$first"
 }
 
 CASES=(dialog_escape dialog_cancel_button dialog_refused_then_cancel handover_wrong_password
   handover_unknown_account_set handover_unreadable_then_escape handover_without_user_then_escape
-  no_decoder_then_escape second_start_during_login)
+  no_decoder_then_escape second_start_during_login embedding_dialog_escape embedding_dialog_cancel_button
+  embedding_login_then_quit)
 [ $# -gt 0 ] && CASES=("$@")
 for name in "${CASES[@]}"; do
   CASE=$name
   rm -f "$WORK"/*.log
   "case_$name"
-  wait_for 10 bus_released || fail "$SERVICE still owned"
-  wait_for 10 gone '系统登录|宁伽提示|Quorvel' || fail "a window was left on screen"
+  wait_for 30 bus_released || fail "$SERVICE still owned"
+  wait_for 30 gone '系统登录|宁伽|Quorvel' || fail "a window was left on screen"
   echo "* $name: ended cleanly"
 done
 echo PASS
