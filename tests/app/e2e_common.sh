@@ -66,22 +66,35 @@ answer_stray_box() {
 }
 # The main window's title, as a pattern.
 MAIN_TITLE='^宁伽QAV锐阁版曜岚报表 - \[主界面\]$'
-# quit_through_menu: 系统(S) -> 退出系统(X) in the main window, then the question "是否确认退出..."
-# answered with its default button (Yes). Again while the question does not show (the main window
-# refuses to close until its home page has been built; a key can come before the menu is open).
-# False when it never showed.
-quit_through_menu() {
+# open_quit_question: 系统(S) -> 退出系统(X) in the main window, until the question "是否确认退出..."
+# shows. Again while it does not show (the main window refuses to close until its home page has
+# been built; a key can come before the menu is open). 0 when it shows, 1 when it never showed, 2
+# when the main window is gone (a question answered late: the console is ending).
+open_quit_question() {
   local attempt wid
   for attempt in 1 2 3 4 5; do
     answer_stray_box || return 1
-    wid=$(focused "$MAIN_TITLE") || return 0 # a question answered late: the console is ending
+    wid=$(focused "$MAIN_TITLE") || return 2
     xdotool key --window "$wid" Escape alt+s
     sleep 1
     xdotool key x
-    if wait_for 10 shows '^宁伽提示$'; then
-      wid=$(focused '^宁伽提示$') && xdotool key --window "$wid" Return 2>/dev/null
-      return 0
-    fi
+    wait_for 10 shows '^宁伽提示$' && return 0
   done
   return 1
+}
+# answer_quit_question KEY: the question answered, Return for its default button (Yes), Escape for No.
+# The key can end the console before xdotool is done with the window: its status tells nothing.
+answer_quit_question() {
+  local wid
+  wid=$(focused '^宁伽提示$') && xdotool key --window "$wid" "$1" 2>/dev/null
+  return 0
+}
+# quit_through_menu: the question opened and answered Yes. False when it never showed.
+quit_through_menu() {
+  open_quit_question
+  case $? in
+    0) answer_quit_question Return ;;
+    2) return 0 ;;
+    *) return 1 ;;
+  esac
 }

@@ -154,8 +154,35 @@ wait_for 60 has_main_window || fail "no home page after the refresh"
 out=$(service_call ExistsSubControl 'QAVDemoFunc.71' false)
 [ "$out" = "(false,)" ] || fail "the refresh left the launched window open: $out"
 
-step "quit through the menu"
-quit_through_menu || fail "the quit question did not show"
+# A call of another program that comes while the exit question is up runs once the question is
+# answered, never inside it: after 否 the launch opens its window and the console goes on.
+LAUNCH="{'FUNCID': <'71'>, 'FClassName': <'QAVDemoFunc.Bill'>, 'FSubSystemID': <'cg'>, 'OTHERPARAM': <'FTranType=71'>, 'FFuncName': <'采购订单'>, 'FFuncType': <false>}"
+# launch_in_background FILE: the launch sent without waiting; its answer goes to FILE, then "answered".
+launch_in_background() {
+  (service_call DoCallFunc 'QAVDemoFunc.Bill' "$LAUNCH" >"$1"; echo answered >>"$1") &
+}
+answered() { grep -q '^answered$' "$1" 2>/dev/null; }
+
+step "a launch while the exit question is up, answered 否"
+open_quit_question || fail "the quit question did not show"
+launch_in_background "$WORK/launch-no.out"
+sleep 2
+answered "$WORK/launch-no.out" && fail "the launch ran inside the exit question: $(cat "$WORK/launch-no.out")"
+answer_quit_question Escape
+wait_for 60 answered "$WORK/launch-no.out" || fail "the launch was not answered after 否"
+[ "$(head -1 "$WORK/launch-no.out")" = "()" ] || fail "the launch after 否: $(cat "$WORK/launch-no.out")"
+out=$(service_call ExistsSubControl 'QAVDemoFunc.71' false)
+[ "$out" = "(true,)" ] || fail "the launch after 否 opened no window: $out"
+alive
+out=$(service_call Refresh false) || fail "Refresh: $out"
+wait_for 60 has_main_window || fail "no home page after the refresh"
+
+# After 是 the console ends without running the launch that waited, and tells its caller so.
+step "quit through the menu, a launch waiting"
+open_quit_question || fail "the quit question did not show"
+launch_in_background "$WORK/launch-yes.out"
+sleep 2
+answer_quit_question Return
 ended() { ! kill -0 "$QV_PID" 2>/dev/null; }
 wait_for 60 ended || fail "qvmain did not end after the quit"
 wait "$QV_PID"
@@ -163,6 +190,8 @@ rc=$?
 QV_PID=""
 [ $rc -eq 0 ] || fail "qvmain ended with $rc"
 wait_for 30 bus_released || fail "$SERVICE still owned after the quit"
+wait_for 30 answered "$WORK/launch-yes.out" || fail "the waiting launch was not answered"
+grep -q '主控台正在退出，未执行该调用' "$WORK/launch-yes.out" || fail "the waiting launch: $(cat "$WORK/launch-yes.out")"
 
 step "password search"
 # Every file written since the start, under the private home, the installation and this run's
