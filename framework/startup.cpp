@@ -12,7 +12,6 @@
 #include "platform/ui/messagepresenter.h"
 
 #include <QApplication>
-#include <QEventLoopLocker>
 #include <QLocale>
 #include <QMdiSubWindow>
 #include <QThread>
@@ -195,8 +194,13 @@ bool Main()
     try {
         if (!CheckPrevInstance())
             return false;
-        if (isEmbeddingStart(commandLine()))
+        if (isEmbeddingStart(commandLine())) {
+            // A console waiting for a client has no window: the login dialog or a message box that
+            // a client's call shows before the start is not its last window, and closing it does
+            // not end the console. What ends a start (the login dialog left) still ends it.
+            QGuiApplication::setQuitOnLastWindowClosed(false);
             return true;
+        }
         StartConsole(nullptr);
     } catch (const ComError &e) {
         ShowWarning(e.description());
@@ -279,19 +283,16 @@ void StartConsole(Dictionary *dictLoginInfo)
         return;
     }
     gParamLoginUsed = false;
-    // Started by a client inside the loop, the console has no window but the login dialog: the loop
-    // must not take its closing for the last window closed and quit before the main window shows.
-    // What ends the start (the dialog left, an error) still ends a console without a window.
-    std::optional<QEventLoopLocker> keepLoop;
-    if (!dictLoginInfo) {
-        keepLoop.emplace();
+    if (!dictLoginInfo)
         StartInteractive();
-    } else {
+    else
         LoginWithDict(dictLoginInfo);
-    }
     ResetLanguage(QString());
     MDIMain::instance()->showMaximized();
     gConsoleStarted = true;
+    // From now on the console ends with its main window (a waiting console did not end with the
+    // windows it showed before).
+    QGuiApplication::setQuitOnLastWindowClosed(true);
 }
 
 int ShowWarning(const QString &text)

@@ -82,9 +82,9 @@ open_quit_question() {
   done
   return 1
 }
-# answer_quit_question KEY: the question answered, Return for its default button (Yes), Escape for No.
+# key_in_box KEY: the message box answered, Return for its default button (Yes, OK), Escape for No.
 # The key can end the console before xdotool is done with the window: its status tells nothing.
-answer_quit_question() {
+key_in_box() {
   local wid
   wid=$(focused '^宁伽提示$') && xdotool key --window "$wid" "$1" 2>/dev/null
   return 0
@@ -93,7 +93,7 @@ answer_quit_question() {
 quit_through_menu() {
   open_quit_question
   case $? in
-    0) answer_quit_question Return ;;
+    0) key_in_box Return ;;
     2) return 0 ;;
     *) return 1 ;;
   esac

@@ -168,7 +168,7 @@ open_quit_question || fail "the quit question did not show"
 launch_in_background "$WORK/launch-no.out"
 sleep 2
 answered "$WORK/launch-no.out" && fail "the launch ran inside the exit question: $(cat "$WORK/launch-no.out")"
-answer_quit_question Escape
+key_in_box Escape
 wait_for 60 answered "$WORK/launch-no.out" || fail "the launch was not answered after 否"
 [ "$(head -1 "$WORK/launch-no.out")" = "()" ] || fail "the launch after 否: $(cat "$WORK/launch-no.out")"
 out=$(service_call ExistsSubControl 'QAVDemoFunc.71' false)
@@ -182,7 +182,7 @@ step "quit through the menu, a launch waiting"
 open_quit_question || fail "the quit question did not show"
 launch_in_background "$WORK/launch-yes.out"
 sleep 2
-answer_quit_question Return
+key_in_box Return
 ended() { ! kill -0 "$QV_PID" 2>/dev/null; }
 wait_for 60 ended || fail "qvmain did not end after the quit"
 wait "$QV_PID"

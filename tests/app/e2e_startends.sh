@@ -7,7 +7,8 @@
 # sanitizer report (on the checked build a leak report makes the status non-zero), no window left
 # behind and the bus name released. And the start that must not end: a waiting console started by
 # a client without a login dictionary, the user logs in, the main window shows and the console goes
-# on serving the bus until the user quits it.
+# on serving the bus until the user quits it; also after a client's call showed a message box while
+# the console waited.
 # Keys and clicks go straight to the X server: with the accessibility bridge on, Qt passes keys
 # through the accessibility registry, which can deliver one late, to the next console.
 #
@@ -217,8 +218,31 @@ case_embedding_dialog_cancel_button() { embedding_dialog_left cancel; }
 # The user logs in: the call is answered, the main window shows and the console goes on serving the
 # bus, until the user quits it through the menu.
 case_embedding_login_then_quit() {
+  start_waiting
+  embedding_login_and_quit
+}
+# A client's call that fails into a message box before the console has started: the box closed, the
+# console still waits, and a client's start then goes on as in the last case.
+case_embedding_box_before_start() {
   local out
   start_waiting
+  (service_call DoCallFunc 'No.Such.ProgID' '{}' >"$WORK/box.out"; echo $? >"$WORK/box.rc") &
+  # Answered through the X server's input, as a user presses the key: a key sent to the box's window
+  # loses its release when the box closes on the press (an X error), and the login dialog that came
+  # next was then seen to ignore its Return.
+  wait_for 60 shows '^宁伽提示$' || fail "no message for the unknown component"
+  focused '^宁伽提示$' >/dev/null && xdotool key Return
+  wait_for 10 gone '^宁伽提示$' || fail "the message stayed"
+  wait_for 60 eval '[ -f "$WORK/box.rc" ]' || fail "the call was not answered"
+  sleep 1
+  kill -0 "$PID" 2>/dev/null || fail "the waiting console ended with the message box"
+  bus_owned || fail "the waiting console left $SERVICE"
+  embedding_login_and_quit
+}
+# A client's start without a login dictionary in the waiting console $PID: the user logs in, the
+# main window shows and serves the bus, then the user quits through the menu.
+embedding_login_and_quit() {
+  local out
   enter_async '{}'
   log_in Administrator "$PASSWORD"
   wait_for 60 entered || fail "EnterQVApp was not answered"
@@ -249,7 +273,7 @@ case_second_start_during_login() {
 CASES=(dialog_escape dialog_cancel_button dialog_refused_then_cancel handover_wrong_password
   handover_unknown_account_set handover_unreadable_then_escape handover_without_user_then_escape
   no_decoder_then_escape second_start_during_login embedding_dialog_escape embedding_dialog_cancel_button
-  embedding_login_then_quit)
+  embedding_login_then_quit embedding_box_before_start)
 [ $# -gt 0 ] && CASES=("$@")
 for name in "${CASES[@]}"; do
   CASE=$name
