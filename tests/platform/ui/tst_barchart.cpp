@@ -344,11 +344,15 @@ private slots:
             chart.show();
             if (!QTest::qWaitForWindowExposed(&chart))
                 return QString();
+            QSignalSpy layouts(chart.chart(), &QChart::plotAreaChanged);
             for (const QSize &size : sizes) {
                 chart.resize(size);
-                for (int round = 0; round < 20; ++round) {
+                // Until the chart is laid out no more: ten rounds of events without a new plot.
+                for (int round = 0, quiet = 0; quiet < 10 && round < 1000; ++round) {
+                    const qsizetype before = layouts.count();
                     QCoreApplication::sendPostedEvents();
                     QCoreApplication::processEvents();
+                    quiet = layouts.count() == before ? quiet + 1 : 0;
                 }
             }
             const auto *axis = qobject_cast<QValueAxis *>(chart.chart()->axes(Qt::Vertical).value(0));
