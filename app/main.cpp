@@ -1,7 +1,6 @@
 // Entry point of the owner's console (qvmain).
 #include "framework/automationbus.h"
 #include "framework/globals.h"
-#include "framework/language.h"
 #include "framework/startup.h"
 #include "homepage/dlgdataflow.h"
 #include "platform/bus/singleinstance.h"
@@ -22,7 +21,6 @@ int main(int argc, char *argv[])
     qv::homepage::registerHomePage();
 
     return app.run([] {
-        qv::framework::SetUpLanguage();
         if (!qv::framework::Main())
             return false;
         // The automation classes serve other programs while the console runs or waits for a client.

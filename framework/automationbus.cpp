@@ -102,7 +102,7 @@ public:
     // A console on its way out runs no call from another program.
     void refuseWhenEnding(const QString &source) const
     {
-        if (m_quitting || consoleEnding())
+        if (ending())
             raiseError(err::InvalidCall, source, endingText());
     }
 
@@ -178,6 +178,8 @@ private:
         });
     }
 
+    bool ending() const { return m_quitting || consoleEnding(); }
+
     void endTurn()
     {
         m_serving = false;
@@ -200,7 +202,7 @@ private:
     {
         m_nextQueued = false;
         answerExpired();
-        if (m_quitting || consoleEnding())
+        if (ending())
             refuseAllWaiting(endingText());
         if (m_waiting.empty()) {
             m_recheck.stop();

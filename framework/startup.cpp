@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QMdiSubWindow>
+#include <QScopedValueRollback>
 #include <QThread>
 #include <QWidget>
 #include <cstdlib>
@@ -109,19 +110,6 @@ bool isCodePage936(const QLocale &systemLocale)
 
 ConsoleApplication::ConsoleApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
-// An unwind point for as long as the scope lasts.
-class ConsoleApplication::UnwindScope
-{
-public:
-    UnwindScope(std::vector<UnwindPoint> &points, UnwindPoint point) : m_points(points) { points.push_back(point); }
-    ~UnwindScope() { m_points.pop_back(); }
-    UnwindScope(const UnwindScope &) = delete;
-    UnwindScope &operator=(const UnwindScope &) = delete;
-
-private:
-    std::vector<UnwindPoint> &m_points;
-};
-
 int ConsoleApplication::run(const std::function<bool()> &start)
 {
     int code = 0;
@@ -129,7 +117,7 @@ int ConsoleApplication::run(const std::function<bool()> &start)
     try {
         bool loop = false;
         {
-            const UnwindScope scope(m_unwindPoints, {});
+            const QScopedValueRollback<std::optional<UnwindPoint>> scope(m_unwindPoint, UnwindPoint{});
             loop = start();
         }
         if (loop) {
@@ -147,7 +135,8 @@ int ConsoleApplication::run(const std::function<bool()> &start)
 bool ConsoleApplication::catchProcessEnd(const std::function<void()> &call)
 {
     try {
-        const UnwindScope scope(m_unwindPoints, {m_handling, QThread::currentThread()->loopLevel()});
+        const QScopedValueRollback<std::optional<UnwindPoint>> scope(
+            m_unwindPoint, UnwindPoint{m_handling, QThread::currentThread()->loopLevel()});
         call();
         return true;
     } catch (const ProcessEnd &end) {
@@ -160,10 +149,8 @@ bool ConsoleApplication::catchProcessEnd(const std::function<void()> &call)
 
 bool ConsoleApplication::canUnwind() const
 {
-    if (m_unwindPoints.empty())
-        return false;
-    const UnwindPoint &point = m_unwindPoints.back();
-    return point.handling == m_handling && point.loopLevel == QThread::currentThread()->loopLevel();
+    return m_unwindPoint && m_unwindPoint->handling == m_handling
+        && m_unwindPoint->loopLevel == QThread::currentThread()->loopLevel();
 }
 
 bool ConsoleApplication::notify(QObject *receiver, QEvent *event)
@@ -194,6 +181,8 @@ bool Main()
     try {
         if (!CheckPrevInstance())
             return false;
+        // Before the first window: a second start, which only wakes the first, does without it.
+        SetUpLanguage();
         if (isEmbeddingStart(commandLine())) {
             // A console waiting for a client has no window: the login dialog or a message box that
             // a client's call shows before the start is not its last window, and closing it does

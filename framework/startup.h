@@ -7,7 +7,6 @@
 #include <QString>
 #include <functional>
 #include <optional>
-#include <vector>
 
 class QLocale;
 class QMdiSubWindow;
@@ -120,8 +119,7 @@ private:
         int handling = 0;
         int loopLevel = 0;
     };
-    class UnwindScope;
-    std::vector<UnwindPoint> m_unwindPoints;
+    std::optional<UnwindPoint> m_unwindPoint; // the innermost one, for as long as it runs
     int m_handling = 0; // events being handled, nested ones included
     std::optional<int> m_endCode; // an end of the process requested inside the loop
 };

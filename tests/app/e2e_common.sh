@@ -3,6 +3,33 @@
 # -r): on a busy machine a key held between press and release would otherwise come twice.
 SERVICE=com.quorvel.QAVZOLTRptMain
 
+# A script that runs one console in the background (its pid in QV_PID, its output in
+# $WORK/qvmain.log; a window manager's pid in WM_PID) and keeps its pictures in $ART:
+# one_console_script SHOT makes the work folder, has the console (and window manager) killed and the
+# folder removed when the script ends, and fail then reports a failure with the console's output and
+# a screenshot, $ART/SHOT.png.
+one_console_script() {
+  FAILURE_SHOT=$1
+  mkdir -p "$ART"
+  WORK=$(mktemp -d)
+  QV_PID=""
+  WM_PID=""
+  trap one_console_cleanup EXIT
+}
+one_console_cleanup() {
+  [ -n "$QV_PID" ] && kill -9 "$QV_PID" 2>/dev/null
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
+  rm -rf "$WORK"
+}
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$WORK/qvmain.log" ] && { echo "--- qvmain output:" >&2; cat "$WORK/qvmain.log" >&2; }
+  import -window root "$ART/$FAILURE_SHOT.png" 2>/dev/null
+  exit 1
+}
+step() { echo "* $*"; }
+alive() { kill -0 "$QV_PID" 2>/dev/null || fail "qvmain ended unexpectedly"; }
+
 # wait_for SECONDS COMMAND...: polls the command every 0.2 s until it succeeds; false after the time.
 wait_for() {
   local until=$((SECONDS + $1))

@@ -20,24 +20,8 @@ TITLE="$PRODUCT - [主界面]"
 A11Y="/usr/bin/python3 $(dirname "$0")/a11y.py"
 PASSWORD='yaolan-admin'
 
-mkdir -p "$ART"
-WORK=$(mktemp -d)
-QV_PID=""
-cleanup() {
-  [ -n "$QV_PID" ] && kill -9 "$QV_PID" 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+one_console_script failure
 
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$WORK/qvmain.log" ] && { echo "--- qvmain output:" >&2; cat "$WORK/qvmain.log" >&2; }
-  import -window root "$ART/failure.png" 2>/dev/null
-  exit 1
-}
-step() { echo "* $*"; }
-
-alive() { kill -0 "$QV_PID" 2>/dev/null || fail "qvmain ended unexpectedly"; }
 # The visible top-level window whose title is exactly the given one.
 window_titled() {
   local id

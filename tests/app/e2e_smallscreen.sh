@@ -13,25 +13,7 @@ source "$(dirname "$0")/e2e_common.sh"
 TITLE='宁伽QAV锐阁版曜岚报表 - [主界面]'
 PASSWORD='yaolan-admin'
 
-mkdir -p "$ART"
-WORK=$(mktemp -d)
-QV_PID=""
-WM_PID=""
-cleanup() {
-  [ -n "$QV_PID" ] && kill -9 "$QV_PID" 2>/dev/null
-  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$WORK/qvmain.log" ] && { echo "--- qvmain output:" >&2; cat "$WORK/qvmain.log" >&2; }
-  import -window root "$ART/smallscreen-failure.png" 2>/dev/null
-  exit 1
-}
-step() { echo "* $*"; }
-alive() { kill -0 "$QV_PID" 2>/dev/null || fail "qvmain ended unexpectedly"; }
+one_console_script smallscreen-failure
 
 # The screen's size, as "WIDTHxHEIGHT".
 screen_size() { xdpyinfo 2>/dev/null | awk '/dimensions:/ { print $2; exit }'; }

@@ -33,6 +33,8 @@ namespace {
 
 const QString kServiceInterface = QStringLiteral("com.quorvel.QAVZOLTRptMain.QVMainService");
 const QString kLoginHelperInterface = QStringLiteral("com.quorvel.QAVZOLTRptMain.QVLoginHelper");
+// The arguments of a launch of the fake function component, whose window is "71".
+const QVariantList kLaunch{QStringLiteral("Fake.Function"), QVariantMap{{"FUNCID", "71"}}};
 
 // A call from another connection, as another program makes it; waits for the answer while this
 // process serves the call.
@@ -524,7 +526,7 @@ private slots:
         QStringList answeredInside;
         int runsInside = -1;
         runNotInMainLoop(NotInMainLoop(where), [&] {
-            calls.send("launch", "DoCallFunc", {QStringLiteral("Fake.Function"), QVariantMap{{"FUNCID", "71"}}});
+            calls.send("launch", "DoCallFunc", kLaunch);
             refusedRoundTrip(); // the launch has arrived
             answeredInside = calls.answers;
             runsInside = functionScript().runs;
@@ -547,7 +549,7 @@ private slots:
         QStringList answeredDuringLogin;
         LoginWithScript::whileUp = [&] {
             runNotInMainLoop(NotInMainLoop::Dialog, [&] {
-                calls.send("launch", "DoCallFunc", {QStringLiteral("Fake.Function"), QVariantMap{{"FUNCID", "71"}}});
+                calls.send("launch", "DoCallFunc", kLaunch);
                 refusedRoundTrip();
                 answeredDuringLogin = calls.answers;
             });
@@ -584,7 +586,7 @@ private slots:
         QStringList answeredDuringQuestion;
         boxes.whileUp = [&] {
             runNotInMainLoop(NotInMainLoop::Dialog, [&] {
-                calls.send("launch", "DoCallFunc", {QStringLiteral("Fake.Function"), QVariantMap{{"FUNCID", "71"}}});
+                calls.send("launch", "DoCallFunc", kLaunch);
                 refusedRoundTrip();
                 answeredDuringQuestion = calls.answers;
             });
@@ -613,8 +615,7 @@ private slots:
     {
         QTest::addColumn<QString>("member");
         QTest::addColumn<QVariantList>("args");
-        QTest::newRow("a launch") << "DoCallFunc"
-                                  << QVariantList{QStringLiteral("Fake.Function"), QVariantMap{{"FUNCID", "71"}}};
+        QTest::newRow("a launch") << "DoCallFunc" << kLaunch;
         QTest::newRow("a task lock") << "BusTaskExec" << QVariantList{1, QStringLiteral("71"), 1, 0, 0, QStringLiteral("-1")};
     }
     void aCallThatWaitedPastItsCallersTimeOutIsNotRun()
